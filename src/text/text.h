@@ -15,7 +15,7 @@ namespace quorvane {
 class Text {
  public:
   Text() = default;
-  explicit Text(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\0'))) {}
+  explicit Text(std::string_view bytes) : bytes_(UpToZero(bytes)) {}
   // A null pointer reads as the missing, that is the empty, text.
   explicit Text(const char* bytes) : Text(bytes ? std::string_view(bytes) : std::string_view()) {}
   explicit Text(std::string&& bytes) : bytes_(std::move(bytes)) {
@@ -41,6 +41,16 @@ class Text {
   friend bool operator==(const Text&, const Text&) = default;
 
  private:
+  // Most texts are names and short values, for which a plain loop beats a call to memchr.
+  static std::string_view UpToZero(std::string_view bytes) {
+    if (bytes.size() <= 32) {
+      for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0') return bytes.substr(0, i);
+      return bytes;
+    }
+    return bytes.substr(0, bytes.find('\0'));
+  }
+
   std::string bytes_;
 };
 

@@ -6,6 +6,7 @@
 #include "text/services.h"
 #include "text/text_ops.h"
 #include "xml/xml_document.h"
+#include "xml/xml_pieces.h"
 
 namespace quorvane {
 namespace {
@@ -25,9 +26,8 @@ size_t FindSequence(std::string_view haystack, std::string_view needle, size_t f
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;
   const char* base = haystack.data();
   for (size_t q = from + pivot; q + (m - pivot) <= n;) {
-    const void* hit = memchr(base + q, needle[pivot], n - (m - pivot) + 1 - q);
-    if (hit == nullptr) break;
-    q = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    q = xml_detail::FindByte(haystack.substr(0, n - (m - pivot) + 1), needle[pivot], q);
+    if (q == std::string_view::npos) break;
     if (memcmp(base + q - pivot, needle.data(), m) == 0) return q - pivot;
     ++q;
   }
@@ -96,7 +96,7 @@ int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, std::
       out.reserve(in.size() + marker.size() + 3);
     }
     out.append(in.substr(copied, a - copied));
-    cdataSections.Append(Bytes(content));
+    AppendSection(content);
     out.append(marker.view());
     out.push_back(',');
     AppendDecimal(out, k);
@@ -134,15 +134,43 @@ Text XmlDocument::RestoreCdataView(std::string_view value) const {
   if (cdataMarker.empty()) return Text(value);
   const size_t a = FindSequence(value, cdataMarker.view(), 0);
   if (a == std::string_view::npos) return Text(value);
-  const size_t b = value.find('.', a);
+  const size_t b = xml_detail::FindByte(value, '.', a);
   // The digits start right after the marker and its comma.
   const size_t digitsAt = a + cdataMarker.size() + 1;
   if (b == std::string_view::npos || b <= digitsAt) return Text(value);
   const int32_t k = DecimalValue(value.substr(digitsAt, b - digitsAt));
-  if (k < 1 || k > cdataSections.Count()) return Text(value);
-  return Text(cdataSections[k].view());
+  if (k < 1 || k > SectionCount()) return Text(value);
+  return Text(SectionView(k));
 }
 
 Text XmlDocument::RestoreCdata(const Bytes& value) const { return RestoreCdataView(value.view()); }
+
+std::string_view XmlDocument::SectionView(int32_t k) const {
+  const SectionSpan& span = sectionSpans[static_cast<size_t>(k - 1)];
+  return std::string_view(sectionBytes).substr(span.offset, span.length);
+}
+
+void XmlDocument::AppendSection(std::string_view content) {
+  sectionSpans.push_back(SectionSpan{sectionBytes.size(), content.size()});
+  sectionBytes.append(content);
+  sectionArray.reset();
+}
+
+void XmlDocument::ClearSections() {
+  sectionBytes.clear();
+  sectionSpans.clear();
+  sectionArray.reset();
+}
+
+const Array<Bytes>& XmlDocument::CdataSections() const {
+  if (!sectionArray) {
+    Array<Bytes> sections;
+    sections.Reserve(SectionCount());
+    for (int32_t k = 1; k <= SectionCount(); ++k)
+      sections.Append(Bytes(SectionView(k)));
+    sectionArray = std::move(sections);
+  }
+  return *sectionArray;
+}
 
 }  // namespace quorvane

@@ -4,7 +4,7 @@
 namespace quorvane {
 
 void XmlDocument::Clear() {
-  cdataSections.Clear();
+  ClearSections();
   nodes.Clear();
   freeNumbers.clear();
   freeCount.clear();

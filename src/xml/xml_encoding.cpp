@@ -12,11 +12,11 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// FindText's walk over the data without copying the whole page into a Text first: the data
-// ends at its first zero byte, as a Text would. `sought` holds no zero byte.
-size_t FindOnCharStart(std::string_view data, std::string_view sought, size_t from,
+// FindText's walk over the data without copying the whole page into a Text first. `text` is
+// already cut at its first zero byte, as a Text would be; `sought` holds no zero byte.
+size_t FindOnCharStart(std::string_view text, std::string_view sought, size_t from,
                        bool ignoreCase) {
-  return text_detail::FindOnCharBoundary(data.substr(0, data.find('\0')), sought, from, ignoreCase);
+  return text_detail::FindOnCharBoundary(text, sought, from, ignoreCase);
 }
 
 }  // namespace
@@ -25,7 +25,10 @@ int32_t XmlDocument::ConvertEncodingInto(const Bytes& data, int32_t utf8ByDefaul
                                          std::optional<bool> plainAscii, Bytes& converted,
                                          bool& changed) {
   changed = false;
-  const std::string_view text = data.view();
+  // Plain ASCII data holds no zero byte, so a large page need not be read once more for one.
+  const bool knownWithoutZero = plainAscii.has_value() && *plainAscii;
+  const std::string_view text =
+      knownWithoutZero ? data.view() : data.view().substr(0, data.view().find('\0'));
 
   // The whole text is searched, not only a declaration. The value starts 8 bytes after the
   // 1-based position of "encoding", and a missing "encoding" counts as position -1, so the

@@ -55,8 +55,11 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
     // Where this element's run starts in childNumbers.
     size_t firstChild = 0;
   };
+  // Entries above `depth` are kept for reuse rather than popped: a fresh entry would be
+  // zero-filled for every element, and ParseTag sets every field of the node it fills anyway.
   std::vector<OpenElement> open(1);
   open.reserve(64);
+  size_t depth = 0;
   // The child numbers of all open elements, innermost last. A list is only built, at its exact
   // size, when its element ends, so a parent costs one allocation however many children it has.
   std::vector<int32_t> childNumbers;
@@ -77,11 +80,12 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
     const bool selfClosing = tagEnd > 0 && p[tagEnd - 1] == '/';
 
     if (closing) {
-      if (selfClosing || open.size() == 1) return false;
-      xml_detail::ClosingNameInto(p, scratch);
-      if (xml_detail::UpToZero(scratch) != open.back().node.name.view()) return false;
+      if (selfClosing || depth == 0) return false;
+      OpenElement& top = open[depth];
+      if (xml_detail::UpToZero(xml_detail::ClosingName(p, scratch)) != top.node.name.view()) {
+        return false;
+      }
       ++counter;
-      OpenElement& top = open.back();
       XmlNode& node = nodes.Emplace(std::move(top.node));
       node.number = counter;
       if (xml_detail::StripsToNothing(node.text.view(), scratch)) node.text = Text();
@@ -93,7 +97,7 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
       // Dropping the run leaves the enclosing element's run on top, which this element joins.
       childNumbers.resize(top.firstChild);
       childNumbers.push_back(counter);
-      open.pop_back();
+      --depth;
       return true;
     }
     const std::string_view content = p.substr(0, tagEnd);
@@ -107,7 +111,8 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
       node.number = counter;
       return true;
     }
-    OpenElement& entry = open.emplace_back();
+    if (++depth == open.size()) open.emplace_back();
+    OpenElement& entry = open[depth];
     entry.firstChild = childNumbers.size();
     return ParseTagView(content, textPart, entry.node, true) != 0;
   });

@@ -2,11 +2,40 @@
 // produced piece by piece as views so that a large page is never copied piece by piece.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace quorvane::xml_detail {
+
+// Position of the first byte c in data at or after from, npos when none. Tags and the text
+// between them are mostly a few dozen bytes, where a call to memchr costs more than the search,
+// so the first 64 bytes are read a word at a time here and only a longer stretch goes to memchr.
+inline size_t FindByte(std::string_view data, char c, size_t from) {
+  const size_t n = data.size();
+  if (from >= n) return std::string_view::npos;
+  const char* base = data.data();
+  size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t pattern = kLow * static_cast<unsigned char>(c);
+    for (const size_t stop = n - from > 64 ? from + 64 : n; i + 8 <= stop; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, base + i, 8);
+      const uint64_t x = word ^ pattern;
+      // The lowest flagged byte is always a real match (a false flag can only follow one), and
+      // on a little-endian machine the lowest byte comes first in memory.
+      const uint64_t flags = (x - kLow) & ~x & kHigh;
+      if (flags != 0) return i + static_cast<size_t>(std::countr_zero(flags) / 8);
+    }
+  }
+  const void* hit = std::memchr(base + i, c, n - i);
+  return hit == nullptr ? std::string_view::npos
+                        : static_cast<size_t>(static_cast<const char*>(hit) - base);
+}
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -40,9 +69,8 @@ bool ForEachPiece(std::string_view data, char delimiter, bool quoteAware, Visit&
   if (!quoteAware) {
     if (data.empty()) return true;
     while (true) {
-      const void* hit = std::memchr(data.data() + start, delimiter, data.size() - start);
-      if (hit == nullptr) break;
-      const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data.data());
+      const size_t at = FindByte(data, delimiter, start);
+      if (at == std::string_view::npos) break;
       if (!visit(data.substr(start, at - start))) return false;
       start = at + 1;
     }

@@ -51,10 +51,31 @@ bool WalkTag(std::string_view content, OnName&& onName, OnAttribute&& onAttribut
 }
 
 // GetClosingName itself, before the cut at a zero byte: StripWhitespace of the piece, then
-// without any "/" or ">".
-inline void ClosingNameInto(std::string_view piece, std::string& out) {
-  StripWhitespaceInto(piece, out);
-  std::erase_if(out, [](char c) { return c == '/' || c == '>'; });
+// without any "/" or ">". The answer is a view into the piece when the piece is a closing tag
+// as pages write it ("/name>" and whitespace), where the bytes kept are one run of it;
+// otherwise it is built in `scratch`.
+inline std::string_view ClosingName(std::string_view piece, std::string& scratch) {
+  // first and last bound the kept bytes seen so far; a kept byte after a dropped one that
+  // follows the run means the kept bytes are not one run.
+  size_t first = std::string_view::npos;
+  size_t last = 0;
+  bool oneRun = true;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (IsXmlSpace(c) || c == '/' || c == '>') continue;
+    if (first == std::string_view::npos) {
+      first = i;
+    } else if (last != i) {
+      oneRun = false;
+      break;
+    }
+    last = i + 1;
+  }
+  if (first == std::string_view::npos) return std::string_view();
+  if (oneRun) return piece.substr(first, last - first);
+  StripWhitespaceInto(piece, scratch);
+  std::erase_if(scratch, [](char c) { return c == '/' || c == '>'; });
+  return scratch;
 }
 
 // The bytes a Text made from bytes keeps: those before the first zero byte. A plain loop,

@@ -9,9 +9,8 @@
 namespace quorvane {
 
 int32_t XmlDocument::GetClosingName(const Bytes& piece, Text& name) {
-  std::string kept;
-  xml_detail::ClosingNameInto(piece.view(), kept);
-  name = Text(std::move(kept));
+  std::string scratch;
+  name = Text(xml_detail::ClosingName(piece.view(), scratch));
   return 1;
 }
 
