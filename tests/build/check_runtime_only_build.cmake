@@ -36,8 +36,8 @@ endif()
 
 # Hiding the packages from find_package does not hide their files: an include of
 # <gtest/gtest.h> or a link of plain "gtest" still builds on this machine and fails only on one
-# without the test packages. So the headers every object read and the program's link line are
-# checked for the test packages' files too.
+# without the test packages. So the headers every object read, the program's link line and the
+# libraries the configure found are checked for the test packages' files too.
 load_cache("${BINARY_DIR}" READ_WITH_PREFIX "" CMAKE_MAKE_PROGRAM)
 execute_process(
   COMMAND "${CMAKE_MAKE_PROGRAM}" -C "${BINARY_DIR}" -t deps
@@ -56,7 +56,12 @@ set(test_files "[^ \n]*/(gtest|gmock|benchmark|openssl|QtTest)/[^ \n]*|[^ \n]*pu
 set(test_libraries "(^|[ /])(-l|lib)(gtest|gmock|benchmark|pugixml|ssl|crypto|Qt6Test)[^ \n]*")
 string(REGEX MATCHALL "${test_files}" used_headers "${headers}")
 string(REGEX MATCHALL "${test_files}|${test_libraries}" used_in_commands "${commands}")
-set(used ${used_headers} ${used_in_commands})
+# A library looked up by hand or through pkg-config is found here whether or not anything links
+# it, and fails the configure where the package is missing; the cache keeps what was found.
+file(READ "${BINARY_DIR}/CMakeCache.txt" cache)
+string(REGEX MATCHALL "[^=\n]*=[^\n]*/lib(gtest|gmock|benchmark|pugixml|ssl|crypto|Qt6Test)[^/;\n]*\\.(a|so)"
+       found_in_cache "${cache}")
+set(used ${used_headers} ${used_in_commands} ${found_in_cache})
 if(used)
   list(REMOVE_DUPLICATES used)
   string(REPLACE ";" "\n  " used "${used}")
