@@ -68,10 +68,12 @@ std::optional<DecodedPicture> DecodePicture(const Bytes& data) {
   if (!kind) return std::nullopt;
   // Even within the limits a picture can need more memory than the machine has left. In the
   // program that never arrives here: the window installs a new-handler that ends the process
-  // on the first failed allocation. The catch is for the decoder on its own, in its tests and
-  // under the fuzzer, where a failed allocation is then a picture that cannot be shown rather
-  // than an escaped exception. The C-style steps that libjpeg and libpng jump out of allocate
-  // nothing with new, so nothing throws across them.
+  // on the first failed allocation. Nor under AddressSanitizer, which the test suite and the
+  // fuzzer build with: its operator new reports the failure and ends the process instead of
+  // throwing, whatever its options. The catch is for the decoder in a build without either,
+  // such as the tests of the plain debug build, where a failed allocation is then a picture
+  // that cannot be shown rather than an escaped exception. The C-style steps that libjpeg and
+  // libpng jump out of allocate nothing with new, so nothing throws across them.
   try {
     return DecodeKind(*kind, picture_detail::ByteSpan(data.data(), data.size()));
   } catch (const std::bad_alloc&) {

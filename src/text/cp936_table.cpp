@@ -58,9 +58,22 @@ Cp936Table::Cp936Table(std::initializer_list<const char*> converterNames) {
   Cp936Decoder decoder(converterNames);
   if (!decoder.usable()) return;
   // A converter that opens under the name but is some other code page would garble every text
-  // as surely as a missing one: "中" must be D6 D0.
-  const char zhong[2] = {'\xD6', '\xD0'};
-  if (decoder.Decode(zhong, 2) != 0x4E2D) return;
+  // as surely as a missing one, and one that has only GB2312's characters (EUC-CN) would turn
+  // the characters of the rest of the code page into "?". So one known pair of each region
+  // must decode: GB2312's hanzi and symbols, and both extension regions.
+  struct KnownPair {
+    char bytes[2];
+    uint16_t codePoint;
+  };
+  constexpr KnownPair kKnownPairs[] = {
+      {{'\xD6', '\xD0'}, 0x4E2D},  // 中
+      {{'\xA1', '\xA1'}, 0x3000},  // the ideographic space
+      {{'\x81', '\x40'}, 0x4E02},  // 丂, lead byte below GB2312's
+      {{'\xAA', '\x40'}, 0x72DC},  // 狜, trail byte below GB2312's
+  };
+  for (const KnownPair& known : kKnownPairs) {
+    if (decoder.Decode(known.bytes, 2) != known.codePoint) return;
+  }
   fromConverter = true;
 
   for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {

@@ -166,6 +166,8 @@ TEST(Cp936Converter, TableSaysWhetherItCameFromAWorkingConverter) {
       {"first name missing, second works", {"QUORVANE-NO-SUCH-CODEPAGE", "GBK"}, true},
       {"no converter of that name", {"QUORVANE-NO-SUCH-CODEPAGE"}, false},
       {"another two-byte code page", {"BIG5"}, false},
+      {"only GB2312's characters", {"EUC-CN"}, false},
+      {"a superset of the code page", {"GB18030"}, true},
       {"a one-byte code page", {"ISO-8859-1"}, false},
   };
   for (const Case& c : cases) {
