@@ -1,7 +1,8 @@
 // FetchUrl and WebRequest against a loopback server that answers with the input's raw bytes:
 // status line, headers, a sized or chunked body or none, redirects back to itself. Besides the
 // sanitizers' findings: the call returns (the connect and idle limits are lowered, so a stalled
-// answer costs a fraction of a second) and never gives back more body than was sent.
+// answer costs a fraction of a second) and never gives back more body than one answer sent
+// after its status line.
 //
 // Input: one byte of options, then one answer per connection, separated by "@@@@"; the last
 // answer serves every further connection. "{SELF}" in an answer stands for the server's
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     received = quorvane::FetchUrl(url).size();
   }
-  if (received > server.BytesSent()) std::abort();
+  // A body comes from one answer and holds none of its status line or head.
+  if (received > server.MostBodyBytesSent()) std::abort();
   server.SetScript(nullptr);
   return 0;
 }
