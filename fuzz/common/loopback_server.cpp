@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -42,6 +44,15 @@ void DrainUntilClosed(int fd, Clock::duration longest) {
   }
 }
 
+// The earliest byte of `answer` that a client can take for body. An answer that begins like
+// HTTP has its status line and at least one more line ending before the body; anything else
+// may be body from its first byte.
+size_t EarliestBodyByte(const std::string& answer) {
+  if (answer.size() < 5 || strncasecmp(answer.data(), "HTTP/", 5) != 0) return 0;
+  const size_t statusEnd = answer.find('\n');
+  return statusEnd == std::string::npos ? answer.size() : statusEnd + 2;
+}
+
 }  // namespace
 
 LoopbackServer::LoopbackServer() {
@@ -74,6 +85,7 @@ void LoopbackServer::SetScript(Script script) {
   script_ = std::move(script);
   nextIndex_ = 0;
   bytesSent_ = 0;
+  mostBodyBytes_ = 0;
 }
 
 void LoopbackServer::Run() {
@@ -107,6 +119,7 @@ void LoopbackServer::Answer(int fd) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   }
+  const size_t bodyStart = EarliestBodyByte(reply.bytes);
   size_t sent = 0;
   for (int pieces = 0; sent < reply.bytes.size() && !stopping_; ++pieces) {
     const bool cut = reply.pieceSize != 0 && pieces < kMostPausedPieces;
@@ -115,6 +128,8 @@ void LoopbackServer::Answer(int fd) {
     // Counted before they go out: the client may have read them and returned before this
     // thread runs again, and the count must never be below what it can have received.
     bytesSent_ += piece;
+    const size_t bodyBytes = sent + piece > bodyStart ? sent + piece - bodyStart : 0;
+    if (bodyBytes > mostBodyBytes_) mostBodyBytes_ = bodyBytes;
     ssize_t wrote = send(fd, reply.bytes.data() + sent, piece, MSG_NOSIGNAL);
     const size_t went = wrote > 0 ? static_cast<size_t>(wrote) : 0;
     bytesSent_ -= piece - went;

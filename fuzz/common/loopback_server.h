@@ -41,6 +41,10 @@ class LoopbackServer {
   void SetScript(Script script);
   // Bytes sent since the script was set.
   size_t BytesSent() const { return bytesSent_; }
+  // The most bytes any one connection since then sent after the earliest place its body can
+  // begin: a bound on the body a client can get from one answer. Counted, like BytesSent,
+  // before the bytes go out.
+  size_t MostBodyBytesSent() const { return mostBodyBytes_; }
 
  private:
   void Run();
@@ -52,6 +56,7 @@ class LoopbackServer {
   Script script_;
   int nextIndex_ = 0;
   std::atomic<size_t> bytesSent_{0};
+  std::atomic<size_t> mostBodyBytes_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

@@ -100,6 +100,50 @@ void CheckRoundTrip(std::string_view input) {
   if (GbkToUtf8(gbk.view()) != utf8) std::abort();
 }
 
+// The ASCII bytes GbkToUtf8 must keep, in order: a walk that takes a byte 0x81-0xFE with a
+// trail byte after it (0x40-0xFE but 0x7F) as one character and every other byte alone. No
+// character of the code page, and no replacement, is ASCII in UTF-8.
+std::string StandaloneAscii(std::string_view gbk) {
+  std::string ascii;
+  for (size_t k = 0; k < gbk.size();) {
+    const auto byte = static_cast<unsigned char>(gbk[k]);
+    const auto trail = k + 1 < gbk.size() ? static_cast<unsigned char>(gbk[k + 1]) : 0;
+    if (byte >= 0x81 && byte <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+      k += 2;
+      continue;
+    }
+    if (byte < 0x80) ascii += gbk[k];
+    k += 1;
+  }
+  return ascii;
+}
+
+std::string AsciiOf(std::string_view utf8) {
+  std::string ascii;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) < 0x80) ascii += c;
+  return ascii;
+}
+
+// A few characters whose code-page form is known. The round trip below takes a character as
+// one of the code page's when both conversions agree on it, so a fault shared by the two
+// directions would otherwise only shrink the set it checks.
+void CheckKnownCharacters() {
+  static constexpr struct {
+    std::string_view utf8;
+    std::string_view gbk;
+  } kKnown[] = {
+      {"\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4"},  // 中文
+      {"\xE3\x80\x81", "\xA1\xA2"},                      // 、
+      {"\xE2\x82\xAC", "\x80"},                          // €
+      {"\xC2\xB7", "\xA1\xA4"},                          // ·
+  };
+  for (const auto& known : kKnown) {
+    if (Utf8ToGbk(Bytes(known.utf8)).view() != known.gbk) std::abort();
+    if (GbkToUtf8(known.gbk) != known.utf8) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,6 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // GbkToUtf8 reserves three bytes out per byte in.
   const std::string utf8 = GbkToUtf8(input);
   if (utf8.size() > 3 * input.size() || !IsValidUtf8(utf8)) std::abort();
+  // A lead byte without its trail byte never swallows the ASCII byte after it.
+  if (AsciiOf(utf8) != StandaloneAscii(input)) std::abort();
+
+  static const bool knownChecked = (CheckKnownCharacters(), true);
+  (void)knownChecked;
 
   CheckRoundTrip(input);
   return 0;

@@ -1,7 +1,8 @@
 // FetchUrl and WebRequest against a loopback server that answers with the input's raw bytes:
 // status line, headers, a sized or chunked body or none, redirects back to itself. Besides the
 // sanitizers' findings: the call returns (the connect and idle limits are lowered, so a stalled
-// answer costs a fraction of a second) and never gives back more body than was sent.
+// answer costs a fraction of a second) and never gives back more body than one answer sent
+// after its status line.
 //
 // Input: one byte of options, then one answer per connection, separated by "@@@@"; the last
 // answer serves every further connection. "{SELF}" in an answer stands for the server's
@@ -9,41 +10,25 @@
 // bit 2 sends the last answer in pieces of 1 to 8 bytes (bits 5 to 7 pick the size); the high
 // four bits all set keep the connection of the last answer open after its bytes instead.
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "isolated_network.h"
-#include "loopback_server.h"
 #include "net/fetch_url.h"
-#include "net/network_options.h"
 #include "net/web_request.h"
+#include "network_target.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using quorvane::fuzzing::LoopbackServer;
 
 constexpr std::string_view kNext = "@@@@";
 constexpr std::string_view kSelf = "{SELF}";
-// Loopback connects at once and every answer is sent in one go, so a limit this short is only
-// reached by an answer that stalls.
-constexpr auto kConnectLimit = 500ms;
-constexpr auto kIdleLimit = 100ms;
-// A trickling answer is ended by these, so no input can hold a run longer than about 2 s.
-constexpr auto kTotalLimit = 2000ms;
-constexpr auto kLowSpeedWindow = 1000ms;
-
-std::unique_ptr<LoopbackServer>& Server() {
-  static std::unique_ptr<LoopbackServer> server;
-  return server;
-}
+// Set once per run.
+LoopbackServer* runServer = nullptr;
 
 std::vector<std::string> SplitAnswers(std::string_view input, const std::string& self) {
   std::vector<std::string> answers;
@@ -63,19 +48,13 @@ std::vector<std::string> SplitAnswers(std::string_view input, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!quorvane::fuzzing::IsolateNetwork()) std::exit(quorvane::fuzzing::kCannotIsolateStatus);
-  quorvane::SetTimeoutsForTesting(kConnectLimit, kIdleLimit, kTotalLimit, kLowSpeedWindow);
-  Server() = std::make_unique<LoopbackServer>();
-  if (!Server()->ok()) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
-    std::exit(1);
-  }
+  runServer = &quorvane::fuzzing::StartNetworkTarget();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  LoopbackServer& server = *Server();
+  LoopbackServer& server = *runServer;
   const uint8_t options = data[0];
   const bool useWebRequest = options & 1;
   const bool post = options & 2;
@@ -102,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     received = quorvane::FetchUrl(url).size();
   }
-  if (received > server.BytesSent()) std::abort();
+  // A body comes from one answer and holds none of its status line or head.
+  if (received > server.MostBodyBytesSent()) std::abort();
   server.SetScript(nullptr);
   return 0;
 }

@@ -5,21 +5,16 @@
 // Input: the video page (UTF-8, as the site sends it), "@@@@", the play-address answer, and
 // optionally "@@@@" and the page a duplicate notice leads to (otherwise the first page again).
 // Every other address the page names (the cover) gets a 404 or, outside loopback, no answer.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "controls/controls.h"
-#include "isolated_network.h"
-#include "loopback_server.h"
 #include "net/endpoints.h"
-#include "net/network_options.h"
+#include "network_target.h"
 #include "query/query_state.h"
 #include "query/query_texts.h"
 #include "query/query_video.h"
@@ -28,7 +23,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using quorvane::Text;
 using quorvane::fuzzing::LoopbackServer;
 
@@ -50,10 +44,8 @@ class FakeControls : public quorvane::Controls {
   Text log;
 };
 
-std::unique_ptr<LoopbackServer>& Server() {
-  static std::unique_ptr<LoopbackServer> server;
-  return server;
-}
+// Set once per run.
+LoopbackServer* runServer = nullptr;
 
 std::string Ok(std::string_view body) {
   return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
@@ -92,13 +84,7 @@ Text ExpectedTail(const quorvane::Bytes& answer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!quorvane::fuzzing::IsolateNetwork()) std::exit(quorvane::fuzzing::kCannotIsolateStatus);
-  quorvane::SetTimeoutsForTesting(500ms, 100ms, 2000ms, 1000ms);
-  Server() = std::make_unique<LoopbackServer>();
-  if (!Server()->ok()) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
-    std::exit(1);
-  }
+  runServer = &quorvane::fuzzing::StartNetworkTarget();
   return 0;
 }
 
@@ -114,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view playUrl = parts[1];
   const std::string_view secondPage = parts[2].empty() ? parts[0] : parts[2];
 
-  LoopbackServer& server = *Server();
+  LoopbackServer& server = *runServer;
   int pagesServed = 0;
   server.SetScript([&](const std::string& head, int) {
     if (head.rfind("GET /video/", 0) == 0)

@@ -18,11 +18,19 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+  // Like libFuzzer: an argument is a file or a folder, and a folder is read with everything
+  // under it, so that an input filed in a subfolder is replayed as it was fuzzed.
   std::vector<std::filesystem::path> inputs;
   for (int k = 1; k < argc; ++k) {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[k], error)) {
-      if (entry.is_regular_file()) inputs.push_back(entry.path());
+    if (std::filesystem::is_regular_file(argv[k], error)) {
+      inputs.emplace_back(argv[k]);
+      continue;
+    }
+    std::filesystem::recursive_directory_iterator entries(argv[k], error);
+    for (; !error && entries != std::filesystem::recursive_directory_iterator();
+         entries.increment(error)) {
+      if (entries->is_regular_file()) inputs.push_back(entries->path());
     }
     if (error) {
       std::fprintf(stderr, "cannot read corpus folder %s\n", argv[k]);
@@ -38,6 +46,11 @@ int main(int argc, char** argv) {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
+    // An input that cannot be read must not pass as an empty one.
+    if (!file.is_open() || file.bad()) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      return 1;
+    }
     // Printed first, so that the input of a crash is the last line before the report.
     std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes.size());
     // A copy of exactly the input's size, so that reading past it is caught as in fuzzing,

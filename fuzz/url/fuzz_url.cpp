@@ -93,7 +93,8 @@ void CheckSplitting(const Text& url) {
   const int32_t port = quorvane::PortFromUrl(url);
   const std::optional<std::string> wirePath = net::WirePath(path.view());
   if (!net::IsPlainHost(host) || port < 0 || port > 65535 || !wirePath) return;
-  Expect(host.find_first_of(":/@[]?#%") == std::string::npos);
+  // Checked here rather than trusted to IsPlainHost, which is what is under test.
+  Expect(IsWireSafe(host) && host.find_first_of(":/@[]?#%\\") == std::string::npos);
   Expect(IsWireSafe(*wirePath) && !wirePath->empty() && (*wirePath)[0] == '/');
 }
 
