@@ -96,7 +96,7 @@ int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, std::
       out.reserve(in.size() + marker.size() + 3);
     }
     out.append(in.substr(copied, a - copied));
-    AppendSection(content);
+    cdataSections.Append(content);
     out.append(marker.view());
     out.push_back(',');
     AppendDecimal(out, k);
@@ -139,38 +139,10 @@ Text XmlDocument::RestoreCdataView(std::string_view value) const {
   const size_t digitsAt = a + cdataMarker.size() + 1;
   if (b == std::string_view::npos || b <= digitsAt) return Text(value);
   const int32_t k = DecimalValue(value.substr(digitsAt, b - digitsAt));
-  if (k < 1 || k > SectionCount()) return Text(value);
-  return Text(SectionView(k));
+  if (k < 1 || k > cdataSections.Count()) return Text(value);
+  return Text(cdataSections.View(k));
 }
 
 Text XmlDocument::RestoreCdata(const Bytes& value) const { return RestoreCdataView(value.view()); }
-
-std::string_view XmlDocument::SectionView(int32_t k) const {
-  const SectionSpan& span = sectionSpans[static_cast<size_t>(k - 1)];
-  return std::string_view(sectionBytes).substr(span.offset, span.length);
-}
-
-void XmlDocument::AppendSection(std::string_view content) {
-  sectionSpans.push_back(SectionSpan{sectionBytes.size(), content.size()});
-  sectionBytes.append(content);
-  sectionArray.reset();
-}
-
-void XmlDocument::ClearSections() {
-  sectionBytes.clear();
-  sectionSpans.clear();
-  sectionArray.reset();
-}
-
-const Array<Bytes>& XmlDocument::CdataSections() const {
-  if (!sectionArray) {
-    Array<Bytes> sections;
-    sections.Reserve(SectionCount());
-    for (int32_t k = 1; k <= SectionCount(); ++k)
-      sections.Append(Bytes(SectionView(k)));
-    sectionArray = std::move(sections);
-  }
-  return *sectionArray;
-}
 
 }  // namespace quorvane

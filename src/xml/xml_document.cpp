@@ -4,7 +4,7 @@
 namespace quorvane {
 
 void XmlDocument::Clear() {
-  ClearSections();
+  cdataSections.Clear();
   nodes.Clear();
   freeNumbers.clear();
   freeCount.clear();

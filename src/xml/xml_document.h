@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "xml/xml_section_store.h"
 
 namespace quorvane {
 
@@ -128,7 +129,7 @@ class XmlDocument {
 
   // ---- Read-only views of the remaining fields, for inspection -----------------------------
 
-  const Array<Bytes>& CdataSections() const;
+  const Array<Bytes>& CdataSections() const { return cdataSections.AsArray(); }
   const Bytes& CdataMarker() const { return cdataMarker; }
 
  private:
@@ -173,24 +174,9 @@ class XmlDocument {
   int32_t ChildPosition(int32_t parent, int32_t number);
   void RemoveChildAt(int32_t parent, int32_t position);
 
-  // Section k's content, for 1 <= k <= SectionCount().
-  std::string_view SectionView(int32_t k) const;
-  int32_t SectionCount() const { return static_cast<int32_t>(sectionSpans.size()); }
-  void AppendSection(std::string_view content);
-  void ClearSections();
-
   Bytes rawData;
   Array<XmlNode> nodes;
-  // The CDATA sections, one after the other in one buffer: a play-address answer holds
-  // thousands, and a buffer each would cost an allocation each on every load. The buffer's
-  // memory is kept from load to load. CdataSections() builds the array form on first need.
-  struct SectionSpan {
-    size_t offset = 0;
-    size_t length = 0;
-  };
-  std::string sectionBytes;
-  std::vector<SectionSpan> sectionSpans;
-  mutable std::optional<Array<Bytes>> sectionArray;
+  xml_detail::SectionStore cdataSections;
   Bytes cdataMarker;
   int32_t root = 0;
   // Numbers in the order of release; AddNode takes them from the front.

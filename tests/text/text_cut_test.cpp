@@ -121,5 +121,22 @@ TEST(TextCut, TextsAndBuffersTurnIntoEachOther) {
   EXPECT_EQ(TextLength(T("\xD6\xD0x")), 3);
 }
 
+// A text made from bytes keeps those before the first zero byte, whatever the length; short
+// and long inputs take different walks.
+TEST(TextCut, TextFromBytesStopsAtTheFirstZero) {
+  for (size_t n = 0; n <= 70; ++n) {
+    for (size_t zero = 0; zero <= n; ++zero) {
+      std::string bytes(n, 'x');
+      for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+      if (zero < n) bytes[zero] = '\0';
+      if (zero + 1 < n) bytes[zero + 1] = '\0';
+      SCOPED_TRACE(std::to_string(n) + " zero at " + std::to_string(zero));
+      EXPECT_EQ(Text(std::string_view(bytes)).str(), bytes.substr(0, zero));
+      EXPECT_EQ(Text(std::string(bytes)).str(), bytes.substr(0, zero));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

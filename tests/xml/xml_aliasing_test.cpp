@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "xml_test_support.h"
 
@@ -89,6 +90,63 @@ TEST(XmlAliasing, ArgumentsInsideTheDocumentActAsCopies) {
       const std::string viaCopy = operation.run(outside, copy);
       EXPECT_EQ(Outcome(inside, viaInside), Outcome(outside, viaCopy));
     }
+  }
+}
+
+// CdataSections() hands out a reference to the document's own array, which a caller may keep
+// across later operations: it must then show the sections as they are now, never memory the
+// document has since let go. The reference is read before the accessor is called again.
+TEST(XmlAliasing, HeldSectionsReferenceFollowsTheDocument) {
+  struct Case {
+    const char* name;
+    std::function<void(XmlDocument&)> change;
+    Array<Bytes> expected;
+  };
+  const Case cases[] = {
+      {"ExtractCdataAppends",
+       [](XmlDocument& d) {
+         Bytes more = B("<![CDATA[c]]><![CDATA[]]>");
+         ASSERT_EQ(d.ExtractCdata(more), 2);
+       },
+       {B("a"), B("b"), B("c"), B("")}},
+      {"Clear", [](XmlDocument& d) { d.Clear(); }, {}},
+      {"LoadDataWithOthers",
+       [](XmlDocument& d) { ASSERT_EQ(d.LoadData(B("<x><![CDATA[z]]></x>")), 1); },
+       {B("z")}},
+      {"LoadDataOfASection",
+       [](XmlDocument& d) { ASSERT_EQ(d.LoadData(d.CdataSections()[2]), 0); },
+       {}},
+      {"FailedLoad",
+       [](XmlDocument& d) { ASSERT_EQ(d.LoadData(B("<x><![CDATA[z]]></y>")), 0); },
+       {}},
+      {"ImportNodes", [](XmlDocument& d) { d.ImportNodes({}, {}, 0); }, {}},
+      {"AssignedFromAnother",
+       [](XmlDocument& d) {
+         XmlDocument other;
+         ASSERT_EQ(other.LoadData(B("<x><![CDATA[p]]><![CDATA[q]]></x>")), 1);
+         d = other;
+       },
+       {B("p"), B("q")}},
+      {"MovedFromAnother",
+       [](XmlDocument& d) {
+         XmlDocument other;
+         ASSERT_EQ(other.LoadData(B("<x><![CDATA[m]]></x>")), 1);
+         ASSERT_EQ(other.CdataSections().Count(), 1);
+         d = std::move(other);
+       },
+       {B("m")}},
+      {"AssignedFromAFreshOne", [](XmlDocument& d) { d = XmlDocument(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlDocument doc;
+    ASSERT_EQ(doc.LoadData(B("<r><![CDATA[a]]><s><![CDATA[b]]></s></r>")), 1);
+    const Array<Bytes>& held = doc.CdataSections();
+    ASSERT_EQ(held, (Array<Bytes>{B("a"), B("b")}));
+    c.change(doc);
+    const Array<Bytes> seen = held;
+    EXPECT_EQ(seen, c.expected);
+    EXPECT_EQ(doc.CdataSections(), c.expected);
   }
 }
 
