@@ -3,6 +3,7 @@
 # Builds each probe target and checks that it compiles when its header is "reachable" and fails
 # on that very header when it is "unreachable". Then checks that no source climbs out of its
 # folder or names an absolute path, the ways around the per-library include folders.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" cases "${CASES}")
 set(failures)
 foreach(case IN LISTS cases)
@@ -33,22 +34,41 @@ endforeach()
 # An include that names a parent folder or an absolute path reaches around the include folders:
 # "../app/x.h" and "./../app/x.h" from the source's own folder, "query/../app/x.h" through the
 # link to the source folder, "<../quorvane_app/app/x.h>" from one library's folder into the next.
-# The compiler finds all of them, so the include lines themselves are checked.
+# The compiler finds all of them, so the include lines themselves are checked. They are read as
+# the preprocessor reads them: a backslash at a line's end joins the next line, a lone carriage
+# return ends a line, a comment counts as a space, "%:" is "#", and #include_next and #import
+# include too. An include of a macro hides its path, so it is refused as well.
+set(blank "([ \t]|/\\*([^*]|\\*+[^*/])*\\*+/)*")
+set(directive "([^\n]*\\*/)?${blank}(#|%:)${blank}(include_next|include|import)${blank}")
 function(reaches_around source result)
-  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+  file(READ "${source}" text)
+  string(REGEX REPLACE "\r\n?" "\n" text "${text}")
+  string(REGEX REPLACE "\\\\[ \t]*\n" "" text "${text}")
+  # ";" and brackets would cut or join the lines as list items; no include needs them.
+  string(REGEX REPLACE "[][;]" " " text "${text}")
+  string(REGEX MATCHALL "\n${directive}[^\n]*" lines "\n${text}")
   set(found)
   foreach(line IN LISTS lines)
-    if(line MATCHES "include[ \t]*[\"<]([^\">]*/)?\\.\\.(/|[\">])"
-       OR line MATCHES "include[ \t]*[\"<]/")
+    string(STRIP "${line}" line)
+    string(REGEX REPLACE "^${directive}" "" operand "${line}")
+    if(operand MATCHES "^[\"<]([^\">]*/)?\\.\\.(/|[\">])"
+       OR operand MATCHES "^[\"<]/"
+       OR NOT operand MATCHES "^[\"<]")
       list(APPEND found "${line}")
     endif()
   endforeach()
   set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
+# Every ending of a C or C++ source or header, and the templates configure_file fills in.
+set(source_patterns)
+foreach(ending h hh hpp hxx inc inl ipp tpp c cc cpp cxx)
+  list(APPEND source_patterns "*.${ending}" "*.${ending}.in")
+endforeach()
+
 foreach(folder src testsite demo tests bench fuzz)
-  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
-       "${SOURCE_DIR}/${folder}/*.h.in")
+  list(TRANSFORM source_patterns PREPEND "${SOURCE_DIR}/${folder}/" OUTPUT_VARIABLE globs)
+  file(GLOB_RECURSE sources ${globs})
   foreach(source IN LISTS sources)
     reaches_around("${source}" climbing)
     if(climbing)
