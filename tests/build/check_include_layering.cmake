@@ -123,6 +123,14 @@ endforeach()
 
 set(source_folders)
 foreach(folder src testsite demo tests bench fuzz)
+  # A link finds what it points to under another name: "account.h" in src/query, linked to
+  # src/account/account.h, would reach the account library from its neighbour's folder.
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true "${SOURCE_DIR}/${folder}/*")
+  foreach(entry IN LISTS entries)
+    if(IS_SYMLINK "${entry}")
+      list(APPEND failures "${entry}: a link in the source tree, around the include folders")
+    endif()
+  endforeach()
   list(TRANSFORM source_patterns PREPEND "${SOURCE_DIR}/${folder}/" OUTPUT_VARIABLE globs)
   file(GLOB_RECURSE sources ${globs})
   foreach(source IN LISTS sources)
