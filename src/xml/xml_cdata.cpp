@@ -130,19 +130,19 @@ int32_t XmlDocument::ExtractCdata(Bytes& data) {
   return sections;
 }
 
-Text XmlDocument::RestoreCdataView(std::string_view value) const {
-  if (cdataMarker.empty()) return Text(value);
+std::string_view XmlDocument::RestoredView(std::string_view value) const {
+  if (cdataMarker.empty()) return value;
   const size_t a = FindSequence(value, cdataMarker.view(), 0);
-  if (a == std::string_view::npos) return Text(value);
+  if (a == std::string_view::npos) return value;
   const size_t b = xml_detail::FindByte(value, '.', a);
   // The digits start right after the marker and its comma.
   const size_t digitsAt = a + cdataMarker.size() + 1;
-  if (b == std::string_view::npos || b <= digitsAt) return Text(value);
+  if (b == std::string_view::npos || b <= digitsAt) return value;
   const int32_t k = DecimalValue(value.substr(digitsAt, b - digitsAt));
-  if (k < 1 || k > cdataSections.Count()) return Text(value);
-  return Text(cdataSections.View(k));
+  if (k < 1 || k > cdataSections.Count()) return value;
+  return cdataSections.View(k);
 }
 
-Text XmlDocument::RestoreCdata(const Bytes& value) const { return RestoreCdataView(value.view()); }
+Text XmlDocument::RestoreCdata(const Bytes& value) const { return Text(RestoredView(value.view())); }
 
 }  // namespace quorvane

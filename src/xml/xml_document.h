@@ -12,6 +12,7 @@
 
 #include "text/text.h"
 #include "xml/xml_section_store.h"
+#include "xml/xml_store.h"
 
 namespace quorvane {
 
@@ -32,8 +33,9 @@ struct XmlNode {
   friend bool operator==(const XmlNode&, const XmlNode&) = default;
 };
 
+// The document keeps its table in a node store of its own (xml_store.h) and hands out copies.
 // Records refer to each other by number only, so copying and destroying a document are flat
-// loops over the table whatever the nesting depth; the defaulted copy and destructor suffice.
+// whatever the nesting depth; the defaulted copy and destructor suffice.
 class XmlDocument {
  public:
   // ---- Node access (xml_document.cpp) ------------------------------------------------------
@@ -135,11 +137,8 @@ class XmlDocument {
  private:
   // Table index for a node number (0 for the root), or 0 when it names no live node.
   int32_t LiveIndex(int32_t number) const;
-  // ParseTag on a piece already cut into the tag's content (before its last ">") and the text
-  // after it.
-  int32_t ParseTagView(std::string_view content, std::string_view textPart, XmlNode& node,
-                       bool withText) const;
-  Text RestoreCdataView(std::string_view value) const;
+  // RestoreCdata's answer as a view: a section's whole content, or value itself.
+  std::string_view RestoredView(std::string_view value) const;
   // The passes on views, so that LoadData copies the data only where a pass changes it.
   // ConvertEncodingInto sets `converted` only when the conversion changes a byte; plainAscii,
   // when known, spares it the look at every byte. ExtractCdataInto searches the data for its
@@ -175,7 +174,7 @@ class XmlDocument {
   void RemoveChildAt(int32_t parent, int32_t position);
 
   Bytes rawData;
-  Array<XmlNode> nodes;
+  xml_detail::NodeStore nodes;
   xml_detail::SectionStore cdataSections;
   Bytes cdataMarker;
   int32_t root = 0;

@@ -37,6 +37,20 @@ inline size_t FindByte(std::string_view data, char c, size_t from) {
                         : static_cast<size_t>(static_cast<const char*>(hit) - base);
 }
 
+// The bytes a Text made of them keeps: those before the first zero byte. Names and short
+// values are walked by hand, since a memchr call would cost more; a longer text goes to memchr.
+inline std::string_view UpToZero(std::string_view bytes) {
+  if (bytes.size() <= 32) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == '\0') return bytes.substr(0, i);
+    return bytes;
+  }
+  const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+  return zero == nullptr
+             ? bytes
+             : bytes.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - bytes.data()));
+}
+
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // StripWhitespace itself: the bytes of `bytes` that are not space, tab, CR or LF, into out
@@ -53,10 +67,12 @@ inline void StripWhitespaceInto(std::string_view bytes, std::string& out,
   }
 }
 
-// StripWhitespace of bytes is empty (also for an empty view).
-inline bool StripsToNothing(std::string_view bytes, std::string& scratch) {
-  StripWhitespaceInto(bytes, scratch, 1);
-  return scratch.empty();
+// StripWhitespace of bytes is empty (also for an empty view): StripWhitespace stopped at the
+// first byte it would keep.
+inline bool StripsToNothing(std::string_view bytes) {
+  for (char c : bytes)
+    if (!IsXmlSpace(c)) return false;
+  return true;
 }
 
 // Calls visit(piece) for every piece of data between delimiters, in order, and stops early when
