@@ -4,7 +4,6 @@
 namespace quorvane {
 
 void XmlDocument::Clear() {
-  cdataSections.Clear();
   nodes.Clear();
   freeNumbers.clear();
   freeCount.clear();

@@ -180,7 +180,8 @@ void XmlDocument::ExportNodes(Array<XmlNode>& nodesOut, Array<int32_t>& freeNumb
 void XmlDocument::ImportNodes(const Array<XmlNode>& nodesIn, const Array<int32_t>& freeNumbersIn,
                               int32_t rootIn) {
   // Copied before Clear, in case the arguments are views of this very document.
-  xml_detail::NodeStore nodesCopy = xml_detail::NodeStore::FromNodes(nodesIn);
+  xml_detail::NodeStore nodesCopy;
+  nodesCopy.InstallNodes(nodesIn);
   std::deque<int32_t> freeCopy(freeNumbersIn.begin(), freeNumbersIn.end());
   Clear();
   nodes = std::move(nodesCopy);

@@ -20,36 +20,48 @@ int32_t XmlDocument::LoadData(const Bytes& data, int32_t utf8ByDefault, int32_t 
   const xml_detail::DataSurvey survey = xml_detail::CopyAndSurvey(data.view(), buffer);
   Clear();
   rawData = Bytes(std::move(buffer));
-  // The working copy is only made where a pass changes bytes; otherwise the passes read
-  // rawData itself, which stays as the caller gave it.
   std::string_view working = rawData.view();
   Bytes converted;
   bool changed = false;
   ConvertEncodingInto(rawData, utf8ByDefault, survey.plainAscii, converted, changed);
   if (changed) working = converted.view();
-  // Converted bytes may hold an "@" that the original did not (as a trail byte).
+  // Converted bytes may hold an "@" that the original did not (as a trail byte). They hold no
+  // zero byte, since the conversion reads the data as a text; plain ASCII holds none either.
   const bool mayHoldAt = changed || survey.holdsAt;
-  if (ExtractCdataInto(working, mayHoldAt, workingCopy.bytes) > 0) working = workingCopy.bytes;
-  return ParseView(working, quoteAware);
+  const bool zeroFree = changed || survey.plainAscii;
+  // The data the parse reads goes into the node store, which keeps it: the nodes' names and
+  // texts are spans of it. The CDATA pass writes its rewritten data there; without sections the
+  // working data itself is taken.
+  std::string& parsed = nodes.ParsedBytes();
+  if (ExtractCdataInto(working, mayHoldAt, zeroFree, parsed) == 0) {
+    if (changed) {
+      parsed = std::move(converted.mutable_str());
+    } else {
+      parsed.assign(working);
+    }
+  }
+  return ParseStored(quoteAware, zeroFree);
 }
 
 int32_t XmlDocument::ParseXml(const Bytes& data, int32_t quoteAware) {
-  return ParseView(data.view(), quoteAware);
+  nodes.ParsedBytes().assign(data.view());
+  return ParseStored(quoteAware, false);
 }
 
-int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
+int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {
   // Numbers are handed out from 1 and each ended element lands at the position of its number,
   // so the table must start empty even when this pass is called on a loaded document.
-  nodes.Clear();
+  nodes.ClearNodes();
+  const std::string_view data = nodes.ParsedBytes();
   freeNumbers.clear();
   freeCount.clear();
   ResetEditing(true);
   root = 0;
 
   // An open element's record is filled when it opens and appended to the table when it ends,
-  // since its number, and so its place, is only known then. Its texts and attributes go to the
-  // store at once. The bottom entry stands for the document: it never matches a closing tag
-  // and its children (the top-level elements) are discarded.
+  // since its number, and so its place, is only known then. The bottom entry stands for the
+  // document: it never matches a closing tag and its children (the top-level elements) are
+  // discarded.
   struct OpenElement {
     xml_detail::NodeRecord record;
     // Where this element's run starts in childNumbers.
@@ -66,23 +78,27 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
   // For GetClosingName, so that it need not allocate per piece.
   std::string scratch;
 
-  // ParseTag into a record of the store: the same reading of the tag, kept in the store.
+  // As much of bytes as a Text keeps, as a span of the parsed data.
+  auto textSpan = [&](std::string_view bytes) {
+    return nodes.SpanOfParsed(zeroFree ? bytes : xml_detail::UpToZero(bytes));
+  };
+  // ParseTag into a record of the store: the same reading of the tag, kept as spans.
   auto readTag = [&](std::string_view content, std::string_view textPart, bool withText,
                      xml_detail::NodeRecord& record) {
     record = xml_detail::NodeRecord();
     record.firstAttribute = nodes.AttributePoolSize();
     const bool ok = xml_detail::ReadTag(
-        content, withText, [&](std::string_view name) { record.name = nodes.Keep(name); },
+        content, withText, [&](std::string_view name) { record.name = textSpan(name); },
         [&](std::string_view name, std::string_view value) {
-          const xml_detail::Span kept = nodes.Keep(name);
-          nodes.AppendAttribute(kept, nodes.Keep(value));
+          nodes.AppendAttribute(textSpan(name), textSpan(value));
           ++record.attributeCount;
         });
     if (withText) {
       // A text that is whitespace only is emptied when its element ends; it is the same text
       // then, so it is not kept at all.
-      const std::string_view text = xml_detail::UpToZero(RestoredView(textPart));
-      if (!xml_detail::StripsToNothing(text)) record.text = nodes.Keep(text);
+      const int32_t section = RestoredSection(textPart);
+      const xml_detail::Span text = section == 0 ? textSpan(textPart) : nodes.SectionText(section);
+      if (!xml_detail::StripsToNothing(nodes.View(text))) record.text = text;
     }
     return ok;
   };

@@ -31,7 +31,10 @@ int32_t XmlDocument::ParseTag(const Bytes& piece, int32_t length, int32_t tagEnd
       [&](std::string_view name, std::string_view value) {
         node.attributes.Append(XmlAttribute{Text(name), Text(value)});
       });
-  if (withText != 0) node.text = Text(RestoredView(textPart));
+  if (withText != 0) {
+    const int32_t section = RestoredSection(textPart);
+    node.text = Text(section == 0 ? textPart : nodes.Section(section));
+  }
   return ok ? 1 : 0;
 }
 
