@@ -96,9 +96,12 @@ int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {
     if (withText) {
       // A text that is whitespace only is emptied when its element ends; it is the same text
       // then, so it is not kept at all.
-      const int32_t section = RestoredSection(textPart);
-      const xml_detail::Span text = section == 0 ? textSpan(textPart) : nodes.SectionText(section);
-      if (!xml_detail::StripsToNothing(nodes.View(text))) record.text = text;
+      if (const int32_t section = RestoredSection(textPart); section != 0) {
+        record.text = nodes.SectionText(section);
+      } else if (const xml_detail::Span text = textSpan(textPart);
+                 !xml_detail::StripsToNothing(nodes.View(text))) {
+        record.text = text;
+      }
     }
     return ok;
   };

@@ -71,8 +71,9 @@ NodeStore& NodeStore::operator=(NodeStore&& other) noexcept {
 void NodeStore::AppendSection(std::string_view content, bool zeroFree) {
   const size_t offset = arena_.size() | Span::kInArena;
   arena_.append(content);
-  const size_t textLength = zeroFree ? content.size() : UpToZero(content).size();
-  sections_.push_back({Span{offset, content.size()}, Span{offset, textLength}});
+  const std::string_view text = zeroFree ? content : UpToZero(content);
+  sections_.push_back({Span{offset, content.size()},
+                       StripsToNothing(text) ? Span() : Span{offset, text.size()}});
   sectionBytes_ += content.size();
   if (sectionsArrayInUse_) sectionsArray_.Append(Bytes(content));
 }
@@ -271,7 +272,8 @@ void NodeStore::Compact(bool keepNodes) {
   sections.reserve(sections_.size());
   for (const SectionSpans& section : sections_) {
     const Span whole = move(section.whole);
-    sections.push_back({whole, Span{whole.offset, section.text.length}});
+    sections.push_back(
+        {whole, section.text.length == 0 ? Span() : Span{whole.offset, section.text.length}});
   }
   std::vector<AttributeRecord> attributes;
   std::vector<int32_t> children;

@@ -83,7 +83,10 @@ class NodeStore {
   std::string_view Section(int32_t k) const {
     return View(sections_[static_cast<size_t>(k - 1)].whole);
   }
-  // Section k's content as a Text keeps it, up to its first zero byte.
+  // Section k's content as a Text keeps it, up to its first zero byte; empty when that text is
+  // whitespace only, which is how a node keeps such a text. Worked out when the section is cut
+  // out and its bytes are at hand, so that the parse need not read a large page's sections a
+  // second time.
   Span SectionText(int32_t k) const { return sections_[static_cast<size_t>(k - 1)].text; }
   // zeroFree: the caller knows that content holds no zero byte, so it need not be searched.
   void AppendSection(std::string_view content, bool zeroFree = false);
