@@ -8,21 +8,36 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane::xml_detail {
 
 // Position of the first byte c in data at or after from, npos when none. Tags and the text
 // between them are mostly a few dozen bytes, where a call to memchr costs more than the search,
-// so the first 64 bytes are read a word at a time here and only a longer stretch goes to memchr.
+// so the first 64 bytes are read here, 16 or 8 at a time, and only a longer stretch goes to
+// memchr.
 inline size_t FindByte(std::string_view data, char c, size_t from) {
   const size_t n = data.size();
   if (from >= n) return std::string_view::npos;
   const char* base = data.data();
   size_t i = from;
+  const size_t stop = n - from > 64 ? from + 64 : n;
+#if defined(__SSE2__)
+  const __m128i pattern16 = _mm_set1_epi8(c);
+  for (; i + 16 <= stop; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern16)));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(mask));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kLow = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     const uint64_t pattern = kLow * static_cast<unsigned char>(c);
-    for (const size_t stop = n - from > 64 ? from + 64 : n; i + 8 <= stop; i += 8) {
+    for (; i + 8 <= stop; i += 8) {
       uint64_t word;
       std::memcpy(&word, base + i, 8);
       const uint64_t x = word ^ pattern;
@@ -32,7 +47,10 @@ inline size_t FindByte(std::string_view data, char c, size_t from) {
       if (flags != 0) return i + static_cast<size_t>(std::countr_zero(flags) / 8);
     }
   }
-  const void* hit = std::memchr(base + i, c, n - i);
+  for (; i < stop; ++i)
+    if (base[i] == c) return i;
+  if (stop == n) return std::string_view::npos;
+  const void* hit = std::memchr(base + stop, c, n - stop);
   return hit == nullptr ? std::string_view::npos
                         : static_cast<size_t>(static_cast<const char*>(hit) - base);
 }
