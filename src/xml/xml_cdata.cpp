@@ -15,15 +15,6 @@ constexpr std::string_view kOpener = "<![CDATA[";
 constexpr std::string_view kCloser = "]]>";
 constexpr int kMarkerAttempts = 100;
 
-// The needles here are a few bytes long (an opener, a closer, a marker), where a call to memcmp
-// costs more than the comparison.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n > 16) return memcmp(a, b, n) == 0;
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 // First occurrence of needle at or after from. memchr looks for needle[pivot], a byte that is
 // rare in pages (the "[" of an opener, the "]" of a closer, the "@" of a marker), so the search
 // does not stop at every "<" of the page; candidates are checked in order, so the first match
@@ -37,7 +28,7 @@ size_t FindSequence(std::string_view haystack, std::string_view needle, size_t f
   for (size_t q = from + pivot; q + (m - pivot) <= n;) {
     q = xml_detail::FindByte(haystack.substr(0, n - (m - pivot) + 1), needle[pivot], q);
     if (q == std::string_view::npos) break;
-    if (SameBytes(base + q - pivot, needle.data(), m)) return q - pivot;
+    if (xml_detail::SameBytes(base + q - pivot, needle.data(), m)) return q - pivot;
     ++q;
   }
   return std::string_view::npos;

@@ -110,7 +110,7 @@ int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {
     // Text before the first "<", whitespace between tags, declarations, processing
     // instructions and comments (each of their pieces) are skipped.
     if (xml_detail::StripsToNothing(p) || p.front() == '?' || p.front() == '!') return true;
-    const size_t tagEnd = p.rfind('>');
+    const size_t tagEnd = xml_detail::FindLastByte(p, '>');
     if (tagEnd == std::string_view::npos) return false;
     const bool closing = p.front() == '/';
     const bool selfClosing = tagEnd > 0 && p[tagEnd - 1] == '/';
@@ -118,8 +118,8 @@ int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {
     if (closing) {
       if (selfClosing || depth == 0) return false;
       const OpenElement& top = open[depth];
-      if (xml_detail::UpToZero(xml_detail::ClosingName(p, scratch)) !=
-          nodes.View(top.record.name)) {
+      if (!xml_detail::SameBytes(xml_detail::UpToZero(xml_detail::ClosingName(p, scratch)),
+                                 nodes.View(top.record.name))) {
         return false;
       }
       ++counter;
