@@ -108,26 +108,28 @@ inline std::string_view UpToZero(std::string_view bytes) {
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Position of the first byte at or after from that StripWhitespace keeps, npos when none.
+inline size_t NextKeptByte(std::string_view bytes, size_t from) {
+  for (size_t i = from; i < bytes.size(); ++i)
+    if (!IsXmlSpace(bytes[i])) return i;
+  return std::string_view::npos;
+}
+
 // StripWhitespace itself: the bytes of `bytes` that are not space, tab, CR or LF, into out
 // (emptied first). It stops once out holds `limit` bytes, so that a caller asking only whether
-// the stripped form is empty, or is one given byte, reads no further than it needs to.
+// the stripped form is one given byte reads no further than it needs to.
 inline void StripWhitespaceInto(std::string_view bytes, std::string& out,
                                 size_t limit = std::string_view::npos) {
   out.clear();
-  if (limit == 0) return;
-  for (char c : bytes) {
-    if (IsXmlSpace(c)) continue;
-    out.push_back(c);
-    if (out.size() == limit) return;
+  for (size_t i = NextKeptByte(bytes, 0); i != std::string_view::npos && out.size() < limit;
+       i = NextKeptByte(bytes, i + 1)) {
+    out.push_back(bytes[i]);
   }
 }
 
-// StripWhitespace of bytes is empty (also for an empty view): StripWhitespace stopped at the
-// first byte it would keep.
+// StripWhitespace of bytes is empty (also for an empty view).
 inline bool StripsToNothing(std::string_view bytes) {
-  for (char c : bytes)
-    if (!IsXmlSpace(c)) return false;
-  return true;
+  return NextKeptByte(bytes, 0) == std::string_view::npos;
 }
 
 // Calls visit(piece) for every piece of data between delimiters, in order, and stops early when
