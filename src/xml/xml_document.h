@@ -146,8 +146,7 @@ class XmlDocument {
   static int32_t ConvertEncodingInto(const Bytes& data, int32_t utf8ByDefault,
                                      std::optional<bool> plainAscii, Bytes& converted,
                                      bool& changed);
-  int32_t ExtractCdataInto(std::string_view data, bool mayHoldAt, bool zeroFree,
-                           std::string& out);
+  int32_t ExtractCdataInto(std::string_view data, bool mayHoldAt, bool zeroFree, std::string& out);
   int32_t ParseStored(int32_t quoteAware, bool zeroFree);
   // ReleaseNode's walk, for DeleteNode, which has unlinked the node itself.
   void ReleaseSubtree(int32_t number);

@@ -72,8 +72,8 @@ void NodeStore::AppendSection(std::string_view content, bool zeroFree) {
   const size_t offset = arena_.size() | Span::kInArena;
   arena_.append(content);
   const std::string_view text = zeroFree ? content : UpToZero(content);
-  sections_.push_back({Span{offset, content.size()},
-                       StripsToNothing(text) ? Span() : Span{offset, text.size()}});
+  sections_.push_back(
+      {Span{offset, content.size()}, StripsToNothing(text) ? Span() : Span{offset, text.size()}});
   sectionBytes_ += content.size();
   if (sectionsArrayInUse_) sectionsArray_.Append(Bytes(content));
 }
@@ -191,8 +191,7 @@ void NodeStore::AppendChild(int32_t parent, int32_t child) {
 
 void NodeStore::ShrinkChildren(int32_t k, std::span<const int32_t> kept) {
   NodeRecord& node = Node(k);
-  std::copy(kept.begin(), kept.end(),
-            children_.begin() + static_cast<ptrdiff_t>(node.firstChild));
+  std::copy(kept.begin(), kept.end(), children_.begin() + static_cast<ptrdiff_t>(node.firstChild));
   node.childCount = static_cast<int32_t>(kept.size());
 }
 

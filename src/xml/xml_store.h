@@ -68,8 +68,8 @@ class NodeStore {
     return std::string_view(bytes).substr(span.offset & ~Span::kInArena, span.length);
   }
   std::span<const AttributeRecord> Attributes(const NodeRecord& node) const {
-    return std::span(attributes_).subspan(node.firstAttribute,
-                                          static_cast<size_t>(node.attributeCount));
+    return std::span(attributes_)
+        .subspan(node.firstAttribute, static_cast<size_t>(node.attributeCount));
   }
   // Every entry of the list, also those the document has marked as removed.
   std::span<const int32_t> Children(const NodeRecord& node) const {

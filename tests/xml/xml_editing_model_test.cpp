@@ -341,8 +341,8 @@ TEST(XmlEditingModel, ReclaimingReplacedTextsKeepsEveryEntry) {
   // Long texts, set again and again on a few nodes, make the waste pass half the store many
   // times over in these steps.
   for (int step = 0; step < 12000; ++step) {
-    const int32_t pick = static_cast<int32_t>(rng() % 4 == 0 ? rng() % (model.Count() + 2)
-                                                             : rng() % 30);
+    const int32_t pick =
+        static_cast<int32_t>(rng() % 4 == 0 ? rng() % (model.Count() + 2) : rng() % 30);
     const Text word(std::string(1 + rng() % 60, static_cast<char>('a' + rng() % 26)));
     switch (rng() % 6) {
       case 0:
