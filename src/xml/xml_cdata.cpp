@@ -28,7 +28,7 @@ size_t FindSequence(std::string_view haystack, std::string_view needle, size_t f
   for (size_t q = from + pivot; q + (m - pivot) <= n;) {
     q = xml_detail::FindByte(haystack.substr(0, n - (m - pivot) + 1), needle[pivot], q);
     if (q == std::string_view::npos) break;
-    if (memcmp(base + q - pivot, needle.data(), m) == 0) return q - pivot;
+    if (xml_detail::SameBytes(base + q - pivot, needle.data(), m)) return q - pivot;
     ++q;
   }
   return std::string_view::npos;
@@ -82,7 +82,8 @@ Bytes XmlDocument::MakeCdataMarker(const Bytes& data, int32_t length) {
   return MarkerAbsentFrom(data.view(), length);
 }
 
-int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, std::string& out) {
+int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, bool zeroFree,
+                                      std::string& out) {
   const Bytes marker = MarkerAbsentFrom(in, 5, mayHoldAt);
   // The rewritten data is built in one pass. Searching on after the section's "]]>" finds the
   // same openers as searching the rewritten data after the placeholder's first byte would,
@@ -96,7 +97,7 @@ int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, std::
       out.reserve(in.size() + marker.size() + 3);
     }
     out.append(in.substr(copied, a - copied));
-    cdataSections.Append(content);
+    nodes.AppendSection(content, zeroFree);
     out.append(marker.view());
     out.push_back(',');
     AppendDecimal(out, k);
@@ -125,24 +126,26 @@ int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, std::
 
 int32_t XmlDocument::ExtractCdata(Bytes& data) {
   std::string rewritten;
-  const int32_t sections = ExtractCdataInto(data.view(), true, rewritten);
+  const int32_t sections = ExtractCdataInto(data.view(), true, false, rewritten);
   if (sections > 0) data = Bytes(std::move(rewritten));
   return sections;
 }
 
-Text XmlDocument::RestoreCdataView(std::string_view value) const {
-  if (cdataMarker.empty()) return Text(value);
+int32_t XmlDocument::RestoredSection(std::string_view value) const {
+  if (cdataMarker.empty()) return 0;
   const size_t a = FindSequence(value, cdataMarker.view(), 0);
-  if (a == std::string_view::npos) return Text(value);
+  if (a == std::string_view::npos) return 0;
   const size_t b = xml_detail::FindByte(value, '.', a);
   // The digits start right after the marker and its comma.
   const size_t digitsAt = a + cdataMarker.size() + 1;
-  if (b == std::string_view::npos || b <= digitsAt) return Text(value);
+  if (b == std::string_view::npos || b <= digitsAt) return 0;
   const int32_t k = DecimalValue(value.substr(digitsAt, b - digitsAt));
-  if (k < 1 || k > cdataSections.Count()) return Text(value);
-  return Text(cdataSections.View(k));
+  return k >= 1 && k <= nodes.SectionCount() ? k : 0;
 }
 
-Text XmlDocument::RestoreCdata(const Bytes& value) const { return RestoreCdataView(value.view()); }
+Text XmlDocument::RestoreCdata(const Bytes& value) const {
+  const int32_t k = RestoredSection(value.view());
+  return Text(k == 0 ? value.view() : nodes.Section(k));
+}
 
 }  // namespace quorvane

@@ -4,7 +4,6 @@
 namespace quorvane {
 
 void XmlDocument::Clear() {
-  cdataSections.Clear();
   nodes.Clear();
   freeNumbers.clear();
   freeCount.clear();
@@ -30,8 +29,9 @@ int32_t XmlDocument::LiveIndex(int32_t number) const {
 int32_t XmlDocument::GetNode(int32_t number, XmlNode& record) const {
   const int32_t index = LiveIndex(number);
   if (index == 0) return 0;
-  record = nodes[index];
-  if (RemovedOf(index) != nullptr) record.children = VisibleChildren(index);
+  XmlNode copy = nodes.Materialize(index);
+  if (RemovedOf(index) != nullptr) copy.children = VisibleChildren(index);
+  record = std::move(copy);
   return 1;
 }
 
@@ -39,7 +39,7 @@ Text XmlDocument::GetNodeName(int32_t number) const {
   if (root == 0) return Text();
   const int32_t index = LiveIndex(number);
   if (index == 0) return Text();
-  return nodes[index].name;
+  return Text(nodes.View(nodes.Node(index).name));
 }
 
 Bytes XmlDocument::GetRawData() const { return rawData; }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "text/text.h"
-#include "xml/xml_section_store.h"
+#include "xml/xml_store.h"
 
 namespace quorvane {
 
@@ -32,8 +32,9 @@ struct XmlNode {
   friend bool operator==(const XmlNode&, const XmlNode&) = default;
 };
 
+// The document keeps its table in a node store of its own (xml_store.h) and hands out copies.
 // Records refer to each other by number only, so copying and destroying a document are flat
-// loops over the table whatever the nesting depth; the defaulted copy and destructor suffice.
+// whatever the nesting depth; the defaulted copy and destructor suffice.
 class XmlDocument {
  public:
   // ---- Node access (xml_document.cpp) ------------------------------------------------------
@@ -104,7 +105,7 @@ class XmlDocument {
   // 1 when data was replaced by its conversion from UTF-8, 0 when left alone (gb2312 declared,
   // or no UTF-8 declared and utf8ByDefault 0).
   static int32_t ConvertEncoding(Bytes& data, int32_t utf8ByDefault);
-  // Cuts every CDATA section into cdataSections, leaving a placeholder; returns their number.
+  // Cuts every CDATA section into the sections, leaving a placeholder; returns their number.
   // An opener without "]]>" after it ends the extraction; it stays in the data as it is, except
   // at the data's first byte, where it is cut out as an empty section.
   int32_t ExtractCdata(Bytes& data);
@@ -129,26 +130,24 @@ class XmlDocument {
 
   // ---- Read-only views of the remaining fields, for inspection -----------------------------
 
-  const Array<Bytes>& CdataSections() const { return cdataSections.AsArray(); }
+  const Array<Bytes>& CdataSections() const { return nodes.SectionsArray(); }
   const Bytes& CdataMarker() const { return cdataMarker; }
 
  private:
   // Table index for a node number (0 for the root), or 0 when it names no live node.
   int32_t LiveIndex(int32_t number) const;
-  // ParseTag on a piece already cut into the tag's content (before its last ">") and the text
-  // after it.
-  int32_t ParseTagView(std::string_view content, std::string_view textPart, XmlNode& node,
-                       bool withText) const;
-  Text RestoreCdataView(std::string_view value) const;
-  // The passes on views, so that LoadData copies the data only where a pass changes it.
-  // ConvertEncodingInto sets `converted` only when the conversion changes a byte; plainAscii,
-  // when known, spares it the look at every byte. ExtractCdataInto searches the data for its
-  // marker only when mayHoldAt (an "@" occurs in it).
+  // The number of the section whose placeholder value holds, or 0: RestoreCdata's choice.
+  int32_t RestoredSection(std::string_view value) const;
+  // The passes as LoadData runs them. ConvertEncodingInto sets `changed` only when the
+  // conversion changes a byte; plainAscii, when known, spares it the look at every byte.
+  // ExtractCdataInto searches the data for its marker only when mayHoldAt (an "@" occurs in
+  // it), and writes the rewritten data into out only when it cuts a section. ParseStored parses
+  // the node store's parsed bytes; zeroFree says they hold no zero byte.
   static int32_t ConvertEncodingInto(const Bytes& data, int32_t utf8ByDefault,
                                      std::optional<bool> plainAscii, Bytes& converted,
                                      bool& changed);
-  int32_t ExtractCdataInto(std::string_view data, bool mayHoldAt, std::string& rewritten);
-  int32_t ParseView(std::string_view data, int32_t quoteAware);
+  int32_t ExtractCdataInto(std::string_view data, bool mayHoldAt, bool zeroFree, std::string& out);
+  int32_t ParseStored(int32_t quoteAware, bool zeroFree);
   // ReleaseNode's walk, for DeleteNode, which has unlinked the node itself.
   void ReleaseSubtree(int32_t number);
   void PushFree(int32_t number);
@@ -175,8 +174,8 @@ class XmlDocument {
   void RemoveChildAt(int32_t parent, int32_t position);
 
   Bytes rawData;
-  Array<XmlNode> nodes;
-  xml_detail::SectionStore cdataSections;
+  // The node table and the CDATA sections.
+  xml_detail::NodeStore nodes;
   Bytes cdataMarker;
   int32_t root = 0;
   // Numbers in the order of release; AddNode takes them from the front.
@@ -190,17 +189,6 @@ class XmlDocument {
   // position is then searched for.
   bool trustedTree = true;
   std::vector<int32_t> slotOf;
-  // Memory for LoadData's working copy, kept from one load to the next as rawData's is: the
-  // program reloads its one document with every query, and a fresh buffer of the page's size
-  // would cost an allocation and page faults each time. Its contents mean nothing between
-  // loads, so a copied document starts without them.
-  struct ScratchBuffer {
-    std::string bytes;
-    ScratchBuffer() = default;
-    ScratchBuffer(const ScratchBuffer&) {}
-    ScratchBuffer& operator=(const ScratchBuffer&) { return *this; }
-  };
-  ScratchBuffer workingCopy;
   // The writer's marks of the nodes on the path being written, all clear between calls. Kept
   // so that writing one node of a large table does not cost a mark per table entry each time.
   struct PathMarks {

@@ -1,5 +1,6 @@
 // Editing the table in place. A node keeps its number for life; released numbers go to
 // freeNumbers and AddNode hands them out again in the order of release.
+#include <span>
 #include <vector>
 
 #include "xml/xml_document.h"
@@ -19,13 +20,12 @@ const XmlDocument::RemovedEntries* XmlDocument::RemovedOf(int32_t index) const {
 }
 
 Array<int32_t> XmlDocument::VisibleChildren(int32_t index) const {
-  const Array<int32_t>& children = nodes[index].children;
+  const std::span<const int32_t> children = nodes.Children(nodes.Node(index));
   const RemovedEntries* removed = RemovedOf(index);
-  if (removed == nullptr) return children;
   Array<int32_t> visible;
-  visible.Reserve(children.Count() - removed->count);
-  for (int32_t i = 1; i <= children.Count(); ++i) {
-    if (!IsRemoved(removed, i)) visible.Append(children[i]);
+  visible.Reserve(static_cast<int32_t>(children.size()) - (removed ? removed->count : 0));
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (!IsRemoved(removed, static_cast<int32_t>(i + 1))) visible.Append(children[i]);
   }
   return visible;
 }
@@ -36,42 +36,44 @@ int32_t XmlDocument::ChildPosition(int32_t parent, int32_t number) {
       // Built once, on the first deletion: a load need not pay for it.
       slotOf.assign(static_cast<size_t>(nodes.Count()) + 1, 0);
       for (int32_t p = 1; p <= nodes.Count(); ++p) {
-        const Array<int32_t>& children = nodes[p].children;
+        const std::span<const int32_t> children = nodes.Children(nodes.Node(p));
         const RemovedEntries* removed = RemovedOf(p);
-        for (int32_t i = 1; i <= children.Count(); ++i) {
-          const int32_t c = children[i];
-          if (c < 1 || c > nodes.Count() || nodes[c].parent != p || IsRemoved(removed, i)) continue;
+        for (int32_t i = 1; i <= static_cast<int32_t>(children.size()); ++i) {
+          const int32_t c = children[static_cast<size_t>(i - 1)];
+          if (c < 1 || c > nodes.Count() || nodes.Node(c).parent != p || IsRemoved(removed, i)) {
+            continue;
+          }
           if (slotOf[static_cast<size_t>(c)] == 0) slotOf[static_cast<size_t>(c)] = i;
         }
       }
     }
     return static_cast<size_t>(number) < slotOf.size() ? slotOf[static_cast<size_t>(number)] : 0;
   }
-  const Array<int32_t>& children = nodes[parent].children;
+  const std::span<const int32_t> children = nodes.Children(nodes.Node(parent));
   const RemovedEntries* removed = RemovedOf(parent);
-  for (int32_t i = 1; i <= children.Count(); ++i) {
-    if (children[i] == number && !IsRemoved(removed, i)) return i;
+  for (int32_t i = 1; i <= static_cast<int32_t>(children.size()); ++i) {
+    if (children[static_cast<size_t>(i - 1)] == number && !IsRemoved(removed, i)) return i;
   }
   return 0;
 }
 
 void XmlDocument::RemoveChildAt(int32_t parent, int32_t position) {
-  Array<int32_t>& children = nodes[parent].children;
+  const int32_t count = nodes.Node(parent).childCount;
   RemovedEntries& removed = removedChildren[parent];
-  if (removed.at.size() < static_cast<size_t>(children.Count())) {
-    removed.at.resize(static_cast<size_t>(children.Count()), false);
+  if (removed.at.size() < static_cast<size_t>(count)) {
+    removed.at.resize(static_cast<size_t>(count), false);
   }
   removed.at[static_cast<size_t>(position - 1)] = true;
   ++removed.count;
-  if (removed.count * 2 <= children.Count()) return;
+  if (removed.count * 2 <= count) return;
   // Half the list is marked: compacting it now costs no more than the deletions so far did.
-  Array<int32_t> kept = VisibleChildren(parent);
+  const Array<int32_t> kept = VisibleChildren(parent);
   removedChildren.erase(parent);
-  children = std::move(kept);
+  nodes.ShrinkChildren(parent, std::span<const int32_t>(kept.begin(), kept.end()));
   if (!slotOf.empty()) {
-    for (int32_t i = 1; i <= children.Count(); ++i) {
-      const int32_t c = children[i];
-      if (c >= 1 && c <= nodes.Count() && nodes[c].parent == parent) {
+    for (int32_t i = 1; i <= kept.Count(); ++i) {
+      const int32_t c = kept[i];
+      if (c >= 1 && c <= nodes.Count() && nodes.Node(c).parent == parent) {
         slotOf[static_cast<size_t>(c)] = i;
       }
     }
@@ -89,25 +91,19 @@ int32_t XmlDocument::AddNode(int32_t parent) {
   int32_t k;
   if (!freeNumbers.empty()) {
     k = PopFree();
-    XmlNode& node = nodes[k];
-    node.name = Text();
-    node.text = Text();
-    node.parent = parent;
-    node.attributes.Clear();
-    node.children.Clear();
+    nodes.Reset(k, parent);
     removedChildren.erase(k);
   } else {
     k = nodes.Count() + 1;
-    XmlNode node;
+    xml_detail::NodeRecord node;
     node.parent = parent;
     node.number = k;
-    nodes.Append(std::move(node));
+    nodes.AppendNode(node);
   }
-  Array<int32_t>& siblings = nodes[parent].children;
-  siblings.Append(k);
+  nodes.AppendChild(parent, k);
   if (!slotOf.empty()) {
     if (slotOf.size() <= static_cast<size_t>(k)) slotOf.resize(static_cast<size_t>(k) + 1, 0);
-    slotOf[static_cast<size_t>(k)] = siblings.Count();
+    slotOf[static_cast<size_t>(k)] = nodes.Node(parent).childCount;
   }
   return k;
 }
@@ -116,10 +112,9 @@ void XmlDocument::SetNode(int32_t number, std::optional<Text> name, std::optiona
                           std::optional<Array<XmlAttribute>> attributes) {
   const int32_t index = LiveIndex(number);
   if (index == 0) return;
-  XmlNode& node = nodes[index];
-  if (name) node.name = std::move(*name);
-  if (text) node.text = std::move(*text);
-  if (attributes) node.attributes = std::move(*attributes);
+  if (name) nodes.SetName(index, name->view());
+  if (text) nodes.SetText(index, text->view());
+  if (attributes) nodes.SetAttributes(index, *attributes);
 }
 
 int32_t XmlDocument::DeleteNode(int32_t number) {
@@ -127,7 +122,7 @@ int32_t XmlDocument::DeleteNode(int32_t number) {
   if (status <= 0) return status;
   // A node without a parent (a second top-level element, or a child of an element that never
   // ended) sits in no children list, so there is nothing to unlink.
-  const int32_t parent = nodes[number].parent;
+  const int32_t parent = nodes.Node(number).parent;
   if (parent >= 1 && parent <= nodes.Count()) {
     const int32_t position = ChildPosition(parent, number);
     if (position > 0) RemoveChildAt(parent, position);
@@ -157,19 +152,23 @@ void XmlDocument::ReleaseSubtree(int32_t number) {
     pending.pop_back();
     if (CheckNode(n) < 0) continue;
     PushFree(n);
-    const Array<int32_t>& children = nodes[n].children;
+    const std::span<const int32_t> children = nodes.Children(nodes.Node(n));
     const RemovedEntries* removed = RemovedOf(n);
-    for (int32_t i = children.Count(); i >= 1; --i) {
-      if (!IsRemoved(removed, i)) pending.push_back(children[i]);
+    for (int32_t i = static_cast<int32_t>(children.size()); i >= 1; --i) {
+      if (!IsRemoved(removed, i)) pending.push_back(children[static_cast<size_t>(i - 1)]);
     }
   }
 }
 
 void XmlDocument::ExportNodes(Array<XmlNode>& nodesOut, Array<int32_t>& freeNumbersOut,
                               int32_t& rootOut) const {
-  nodesOut = nodes;
+  Array<XmlNode> copies;
+  copies.Reserve(nodes.Count());
+  for (int32_t k = 1; k <= nodes.Count(); ++k)
+    copies.Append(nodes.Materialize(k));
   for (const auto& [index, removed] : removedChildren)
-    nodesOut[index].children = VisibleChildren(index);
+    copies[index].children = VisibleChildren(index);
+  nodesOut = std::move(copies);
   Array<int32_t> freeOut;
   freeOut.Reserve(static_cast<int32_t>(freeNumbers.size()));
   for (int32_t number : freeNumbers)
@@ -181,7 +180,8 @@ void XmlDocument::ExportNodes(Array<XmlNode>& nodesOut, Array<int32_t>& freeNumb
 void XmlDocument::ImportNodes(const Array<XmlNode>& nodesIn, const Array<int32_t>& freeNumbersIn,
                               int32_t rootIn) {
   // Copied before Clear, in case the arguments are views of this very document.
-  Array<XmlNode> nodesCopy = nodesIn;
+  xml_detail::NodeStore nodesCopy;
+  nodesCopy.InstallNodes(nodesIn);
   std::deque<int32_t> freeCopy(freeNumbersIn.begin(), freeNumbersIn.end());
   Clear();
   nodes = std::move(nodesCopy);

@@ -17,12 +17,12 @@ int32_t XmlDocument::FindPath(const Text& path) const {
 }
 
 int32_t XmlDocument::FindChild(int32_t parent, const Text& step) const {
-  const XmlNode* from = nullptr;
+  const xml_detail::NodeRecord* from = nullptr;
   int32_t fromIndex = 0;
   if (parent >= 0) {
     fromIndex = LiveIndex(parent);
     if (fromIndex == 0) return -1;
-    from = &nodes[fromIndex];
+    from = &nodes.Node(fromIndex);
   }
   const RemovedEntries* removed = from == nullptr ? nullptr : RemovedOf(fromIndex);
 
@@ -38,7 +38,10 @@ int32_t XmlDocument::FindChild(int32_t parent, const Text& step) const {
     }
     if (s[1] == '@') {
       if (from == nullptr) return k == 1 ? 0 : -1;
-      if (removed == nullptr) return k >= 1 && k <= from->children.Count() ? from->children[k] : -1;
+      if (removed == nullptr) {
+        const std::span<const int32_t> children = nodes.Children(*from);
+        return k >= 1 && k <= from->childCount ? children[static_cast<size_t>(k - 1)] : -1;
+      }
       const Array<int32_t> children = VisibleChildren(fromIndex);
       return k >= 1 && k <= children.Count() ? children[k] : -1;
     }
@@ -47,12 +50,13 @@ int32_t XmlDocument::FindChild(int32_t parent, const Text& step) const {
 
   if (from == nullptr) {
     const int32_t rootIndex = LiveIndex(0);
-    return rootIndex != 0 && nodes[rootIndex].name == step ? 0 : -1;
+    return rootIndex != 0 && nodes.View(nodes.Node(rootIndex).name) == s ? 0 : -1;
   }
-  for (int32_t i = 1; i <= from->children.Count(); ++i) {
+  const std::span<const int32_t> children = nodes.Children(*from);
+  for (int32_t i = 1; i <= static_cast<int32_t>(children.size()); ++i) {
     if (IsRemoved(removed, i)) continue;
-    const int32_t index = LiveIndex(from->children[i]);
-    if (index != 0 && nodes[index].name == step) return nodes[index].number;
+    const int32_t index = LiveIndex(children[static_cast<size_t>(i - 1)]);
+    if (index != 0 && nodes.View(nodes.Node(index).name) == s) return nodes.Node(index).number;
   }
   return -1;
 }

@@ -20,80 +20,116 @@ int32_t XmlDocument::LoadData(const Bytes& data, int32_t utf8ByDefault, int32_t 
   const xml_detail::DataSurvey survey = xml_detail::CopyAndSurvey(data.view(), buffer);
   Clear();
   rawData = Bytes(std::move(buffer));
-  // The working copy is only made where a pass changes bytes; otherwise the passes read
-  // rawData itself, which stays as the caller gave it.
   std::string_view working = rawData.view();
   Bytes converted;
   bool changed = false;
   ConvertEncodingInto(rawData, utf8ByDefault, survey.plainAscii, converted, changed);
   if (changed) working = converted.view();
-  // Converted bytes may hold an "@" that the original did not (as a trail byte).
+  // Converted bytes may hold an "@" that the original did not (as a trail byte). They hold no
+  // zero byte, since the conversion reads the data as a text; plain ASCII holds none either.
   const bool mayHoldAt = changed || survey.holdsAt;
-  if (ExtractCdataInto(working, mayHoldAt, workingCopy.bytes) > 0) working = workingCopy.bytes;
-  return ParseView(working, quoteAware);
+  const bool zeroFree = changed || survey.plainAscii;
+  // The data the parse reads goes into the node store, which keeps it: the nodes' names and
+  // texts are spans of it. The CDATA pass writes its rewritten data there; without sections the
+  // working data itself is taken.
+  std::string& parsed = nodes.ParsedBytes();
+  if (ExtractCdataInto(working, mayHoldAt, zeroFree, parsed) == 0) {
+    if (changed) {
+      parsed = std::move(converted.mutable_str());
+    } else {
+      parsed.assign(working);
+    }
+  }
+  return ParseStored(quoteAware, zeroFree);
 }
 
 int32_t XmlDocument::ParseXml(const Bytes& data, int32_t quoteAware) {
-  return ParseView(data.view(), quoteAware);
+  nodes.ParsedBytes().assign(data.view());
+  return ParseStored(quoteAware, false);
 }
 
-int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
+int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {
   // Numbers are handed out from 1 and each ended element lands at the position of its number,
   // so the table must start empty even when this pass is called on a loaded document.
-  nodes.Clear();
+  nodes.ClearNodes();
+  const std::string_view data = nodes.ParsedBytes();
   freeNumbers.clear();
   freeCount.clear();
   ResetEditing(true);
   root = 0;
 
-  // An open element is built by ParseTag when it opens and moved into its table entry when it
-  // ends, since its number, and so its place, is only known then. The bottom entry stands for
-  // the document: it never matches a closing tag and its children (the top-level elements) are
+  // An open element's record is filled when it opens and appended to the table when it ends,
+  // since its number, and so its place, is only known then. The bottom entry stands for the
+  // document: it never matches a closing tag and its children (the top-level elements) are
   // discarded.
   struct OpenElement {
-    XmlNode node;
+    xml_detail::NodeRecord record;
     // Where this element's run starts in childNumbers.
     size_t firstChild = 0;
   };
-  // Entries above `depth` are kept for reuse rather than popped: a fresh entry would be
-  // zero-filled for every element, and ParseTag sets every field of the node it fills anyway.
   std::vector<OpenElement> open(1);
   open.reserve(64);
   size_t depth = 0;
-  // The child numbers of all open elements, innermost last. A list is only built, at its exact
-  // size, when its element ends, so a parent costs one allocation however many children it has.
+  // The child numbers of all open elements, innermost last; an element's run becomes its list
+  // in the store when it ends.
   std::vector<int32_t> childNumbers;
   childNumbers.reserve(256);
   int32_t counter = 0;
-  // For StripWhitespace and GetClosingName, so that they need not allocate per piece.
+  // For GetClosingName, so that it need not allocate per piece.
   std::string scratch;
+
+  // As much of bytes as a Text keeps, as a span of the parsed data.
+  auto textSpan = [&](std::string_view bytes) {
+    return nodes.SpanOfParsed(zeroFree ? bytes : xml_detail::UpToZero(bytes));
+  };
+  // ParseTag into a record of the store: the same reading of the tag, kept as spans.
+  auto readTag = [&](std::string_view content, std::string_view textPart, bool withText,
+                     xml_detail::NodeRecord& record) {
+    record = xml_detail::NodeRecord();
+    record.firstAttribute = nodes.AttributePoolSize();
+    const bool ok = xml_detail::ReadTag(
+        content, withText, [&](std::string_view name) { record.name = textSpan(name); },
+        [&](std::string_view name, std::string_view value) {
+          nodes.AppendAttribute(textSpan(name), textSpan(value));
+          ++record.attributeCount;
+        });
+    if (withText) {
+      // A text that is whitespace only is emptied when its element ends; it is the same text
+      // then, so it is not kept at all.
+      if (const int32_t section = RestoredSection(textPart); section != 0) {
+        record.text = nodes.SectionText(section);
+      } else if (const xml_detail::Span text = textSpan(textPart);
+                 !xml_detail::StripsToNothing(nodes.View(text))) {
+        record.text = text;
+      }
+    }
+    return ok;
+  };
 
   const bool ok = xml_detail::ForEachPiece(data, '<', quoteAware != 0, [&](std::string_view p) {
     // Text before the first "<", whitespace between tags, declarations, processing
     // instructions and comments (each of their pieces) are skipped.
-    if (xml_detail::StripsToNothing(p, scratch) || p.front() == '?' || p.front() == '!') {
-      return true;
-    }
-    const size_t tagEnd = p.rfind('>');
+    if (xml_detail::StripsToNothing(p) || p.front() == '?' || p.front() == '!') return true;
+    const size_t tagEnd = xml_detail::FindLastByte(p, '>');
     if (tagEnd == std::string_view::npos) return false;
     const bool closing = p.front() == '/';
     const bool selfClosing = tagEnd > 0 && p[tagEnd - 1] == '/';
 
     if (closing) {
       if (selfClosing || depth == 0) return false;
-      OpenElement& top = open[depth];
-      if (xml_detail::UpToZero(xml_detail::ClosingName(p, scratch)) != top.node.name.view()) {
+      const OpenElement& top = open[depth];
+      if (!xml_detail::SameBytes(xml_detail::UpToZero(xml_detail::ClosingName(p, scratch)),
+                                 nodes.View(top.record.name))) {
         return false;
       }
       ++counter;
-      XmlNode& node = nodes.Emplace(std::move(top.node));
+      xml_detail::NodeRecord& node = nodes.AppendNode(top.record);
       node.number = counter;
-      if (xml_detail::StripsToNothing(node.text.view(), scratch)) node.text = Text();
-      node.children.Reserve(static_cast<int32_t>(childNumbers.size() - top.firstChild));
-      for (size_t i = top.firstChild; i < childNumbers.size(); ++i) {
-        node.children.Append(childNumbers[i]);
-        nodes[childNumbers[i]].parent = counter;
-      }
+      const std::span<const int32_t> children(childNumbers.data() + top.firstChild,
+                                              childNumbers.size() - top.firstChild);
+      nodes.AppendChildList(node, children);
+      for (int32_t child : children)
+        nodes.Node(child).parent = counter;
       // Dropping the run leaves the enclosing element's run on top, which this element joins.
       childNumbers.resize(top.firstChild);
       childNumbers.push_back(counter);
@@ -103,18 +139,18 @@ int32_t XmlDocument::ParseView(std::string_view data, int32_t quoteAware) {
     const std::string_view content = p.substr(0, tagEnd);
     const std::string_view textPart = p.substr(tagEnd + 1);
     if (selfClosing) {
-      // Built straight in its table entry; a failed tag clears the whole table anyway.
-      XmlNode& node = nodes.Emplace();
-      if (ParseTagView(content, textPart, node, false) == 0) return false;
+      xml_detail::NodeRecord record;
+      if (!readTag(content, textPart, false, record)) return false;
       ++counter;
       childNumbers.push_back(counter);
-      node.number = counter;
+      record.number = counter;
+      nodes.AppendNode(record);
       return true;
     }
     if (++depth == open.size()) open.emplace_back();
     OpenElement& entry = open[depth];
     entry.firstChild = childNumbers.size();
-    return ParseTagView(content, textPart, entry.node, true) != 0;
+    return readTag(content, textPart, true, entry.record);
   });
 
   if (!ok) {

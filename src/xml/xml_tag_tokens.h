@@ -78,13 +78,13 @@ inline std::string_view ClosingName(std::string_view piece, std::string& scratch
   return scratch;
 }
 
-// The bytes a Text made from bytes keeps: those before the first zero byte. A plain loop,
-// since names are a few bytes long and a memchr call would cost more than the walk.
-inline std::string_view UpToZero(std::string_view bytes) {
-  size_t n = 0;
-  while (n < bytes.size() && bytes[n] != '\0')
-    ++n;
-  return bytes.substr(0, n);
+// ParseTag's reading of a tag, for both the operation itself and the loader, which keep what
+// it finds in different places. content is the piece before its last ">"; a self-closing tag
+// (withText false) loses the "/" that ends it. The text after the ">" is the caller's.
+template <typename OnName, typename OnAttribute>
+bool ReadTag(std::string_view content, bool withText, OnName&& onName, OnAttribute&& onAttribute) {
+  if (!withText && !content.empty() && content.back() == '/') content.remove_suffix(1);
+  return WalkTag(content, onName, onAttribute);
 }
 
 }  // namespace quorvane::xml_detail

@@ -14,23 +14,6 @@ int32_t XmlDocument::GetClosingName(const Bytes& piece, Text& name) {
   return 1;
 }
 
-int32_t XmlDocument::ParseTagView(std::string_view content, std::string_view textPart,
-                                  XmlNode& node, bool withText) const {
-  node.name = Text();
-  node.text = Text();
-  node.attributes.Clear();
-  node.children.Clear();
-  if (!withText && !content.empty() && content.back() == '/') content.remove_suffix(1);
-
-  const bool ok = xml_detail::WalkTag(
-      content, [&](std::string_view name) { node.name = Text(name); },
-      [&](std::string_view name, std::string_view value) {
-        node.attributes.Append(XmlAttribute{Text(name), Text(value)});
-      });
-  if (withText) node.text = RestoreCdataView(textPart);
-  return ok ? 1 : 0;
-}
-
 int32_t XmlDocument::ParseTag(const Bytes& piece, int32_t length, int32_t tagEnd, XmlNode& node,
                               int32_t withText) const {
   const std::string_view bytes = piece.view();
@@ -38,7 +21,21 @@ int32_t XmlDocument::ParseTag(const Bytes& piece, int32_t length, int32_t tagEnd
   const size_t end = std::clamp<int64_t>(tagEnd, 0, static_cast<int64_t>(len));
   const std::string_view content = bytes.substr(0, end == 0 ? 0 : end - 1);
   const std::string_view textPart = bytes.substr(end, len - end);
-  return ParseTagView(content, textPart, node, withText != 0);
+
+  node.name = Text();
+  node.text = Text();
+  node.attributes.Clear();
+  node.children.Clear();
+  const bool ok = xml_detail::ReadTag(
+      content, withText != 0, [&](std::string_view name) { node.name = Text(name); },
+      [&](std::string_view name, std::string_view value) {
+        node.attributes.Append(XmlAttribute{Text(name), Text(value)});
+      });
+  if (withText != 0) {
+    const int32_t section = RestoredSection(textPart);
+    node.text = Text(section == 0 ? textPart : nodes.Section(section));
+  }
+  return ok ? 1 : 0;
 }
 
 }  // namespace quorvane

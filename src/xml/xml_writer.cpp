@@ -11,17 +11,18 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>";
 
-void AppendStartTag(const XmlNode& node, std::string& out) {
+void AppendStartTag(const xml_detail::NodeStore& nodes, const xml_detail::NodeRecord& node,
+                    std::string& out) {
   out.push_back('<');
-  out.append(node.name.view());
-  for (const XmlAttribute& attribute : node.attributes) {
+  out.append(nodes.View(node.name));
+  for (const xml_detail::AttributeRecord& attribute : nodes.Attributes(node)) {
     out.push_back(' ');
-    out.append(attribute.name.view());
+    out.append(nodes.View(attribute.name));
     out.push_back('=');
-    out.append(attribute.value.view());
+    out.append(nodes.View(attribute.value));
   }
   out.push_back('>');
-  const std::string_view text = node.text.view();
+  const std::string_view text = nodes.View(node.text);
   if (text.find('<') != std::string_view::npos) {
     out.append("<![CDATA[");
     out.append(text);
@@ -63,17 +64,17 @@ void XmlDocument::WriteNodeXml(int32_t number, Text& output) const {
   std::vector<Frame> path;
   auto open = [&](int32_t index) {
     marked[static_cast<size_t>(index)] = 1;
-    AppendStartTag(nodes[index], out);
+    AppendStartTag(nodes, nodes.Node(index), out);
     path.push_back({index, 1, RemovedOf(index)});
   };
 
   open(start);
   while (!path.empty()) {
     Frame& frame = path.back();
-    const XmlNode& node = nodes[frame.index];
-    if (frame.nextChild > node.children.Count()) {
+    const xml_detail::NodeRecord& node = nodes.Node(frame.index);
+    if (frame.nextChild > node.childCount) {
       out.append("</");
-      out.append(node.name.view());
+      out.append(nodes.View(node.name));
       out.push_back('>');
       marked[static_cast<size_t>(frame.index)] = 0;
       path.pop_back();
@@ -81,7 +82,7 @@ void XmlDocument::WriteNodeXml(int32_t number, Text& output) const {
     }
     const int32_t position = frame.nextChild++;
     if (IsRemoved(frame.removed, position)) continue;
-    const int32_t child = node.children[position];
+    const int32_t child = nodes.Children(node)[static_cast<size_t>(position - 1)];
     // 0 is no node number; as a child it would restart the document with a declaration.
     if (child == 0) continue;
     const int32_t index = LiveIndex(child);

@@ -322,5 +322,72 @@ TEST(XmlEditingModel, LongListsCompactInOrder) {
   ExpectSame(doc, model, trace);
 }
 
+// Names, texts and attributes replaced many times over leave old bytes behind in the document's
+// store, which it reclaims now and then by rebuilding the store. Every rebuild must keep each
+// entry's name, text, attributes and list, released entries' stale contents included (they are
+// exported as they are), and the CDATA sections with a reference held to them.
+TEST(XmlEditingModel, ReclaimingReplacedTextsKeepsEveryEntry) {
+  std::mt19937 rng(2026);
+  std::string xml = "<r><![CDATA[kept <section>]]>";
+  for (int i = 0; i < 200; ++i)
+    xml += "<c a=\"" + std::to_string(i) + "\">text " + std::to_string(i) + "<d/></c>";
+  xml += "</r>";
+  XmlDocument doc;
+  ASSERT_EQ(doc.LoadData(B(xml)), 1);
+  const Array<Bytes>& sections = doc.CdataSections();
+  Model model;
+  model.Take(doc);
+  std::string trace;
+  // Long texts, set again and again on a few nodes, make the waste pass half the store many
+  // times over in these steps.
+  for (int step = 0; step < 12000; ++step) {
+    const int32_t pick =
+        static_cast<int32_t>(rng() % 4 == 0 ? rng() % (model.Count() + 2) : rng() % 30);
+    const Text word(std::string(1 + rng() % 60, static_cast<char>('a' + rng() % 26)));
+    switch (rng() % 6) {
+      case 0:
+        trace = "name " + std::to_string(pick);
+        doc.SetNode(pick, word);
+        if (const int32_t index = model.Live(pick); index != 0) model.At(index).name = word;
+        break;
+      case 1:
+        trace = "text " + std::to_string(pick);
+        doc.SetNode(pick, std::nullopt, word);
+        if (const int32_t index = model.Live(pick); index != 0) model.At(index).text = word;
+        break;
+      case 2: {
+        trace = "attributes " + std::to_string(pick);
+        const Array<XmlAttribute> attributes{XmlAttribute{word, Text("\"v\"")},
+                                             XmlAttribute{Text("b"), word}};
+        doc.SetNode(pick, std::nullopt, std::nullopt, attributes);
+        if (const int32_t index = model.Live(pick); index != 0) {
+          model.At(index).attributes = attributes;
+        }
+        break;
+      }
+      case 3:
+        trace = "add " + std::to_string(pick);
+        ASSERT_EQ(doc.AddNode(pick), model.Add(pick)) << step << " " << trace;
+        break;
+      default:
+        trace = "del " + std::to_string(pick);
+        ASSERT_EQ(doc.DeleteNode(pick), model.Delete(pick)) << step << " " << trace;
+    }
+    if (step % 200 == 0) {
+      ExpectSame(doc, model, std::to_string(step) + " " + trace);
+      ASSERT_EQ(doc.ToXmlText().str(), model.WriteNode(0));
+      ASSERT_EQ(sections, (Array<Bytes>{B("kept <section>")}));
+      ASSERT_EQ(doc.RestoreCdata(B(doc.CdataMarker().str() + ",1.")).str(), "kept <section>");
+    }
+  }
+  ExpectSame(doc, model, trace);
+  // A parse of its own after all that: the node table is rebuilt, the section stays.
+  ASSERT_EQ(doc.ParseXml(B("<x>" + doc.CdataMarker().str() + ",1.</x>"), 0), 1);
+  XmlNode x;
+  ASSERT_EQ(doc.GetNode(0, x), 1);
+  EXPECT_EQ(x.text.str(), "kept <section>");
+  EXPECT_EQ(sections, (Array<Bytes>{B("kept <section>")}));
+}
+
 }  // namespace
 }  // namespace quorvane

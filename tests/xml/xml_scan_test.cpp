@@ -42,6 +42,30 @@ TEST(XmlScan, FindByteAgreesWithFind) {
   }
 }
 
+// The last match, from the piece's end backwards: every length around the 16-byte blocks and
+// the 64-byte window, one or two matches anywhere, as std::string_view::rfind says.
+TEST(XmlScan, FindLastByteAgreesWithRfind) {
+  const char sought[] = {'>', '\0', '\x80', '\xFF', '\x7F'};
+  for (const char c : sought) {
+    const char fillers[] = {static_cast<char>(c ^ 0x80), static_cast<char>(c ^ 1), '\0'};
+    for (const char filler : fillers) {
+      if (filler == c) continue;
+      for (size_t n = 0; n <= 150; ++n) {
+        for (size_t at = 0; at <= n; ++at) {
+          std::string data(n, filler);
+          if (at < n) data[at] = c;
+          // An earlier match must not win over the last one.
+          if (at >= 9) data[at - 9] = c;
+          const std::string_view view(data);
+          ASSERT_EQ(xml_detail::FindLastByte(view, c), view.rfind(c))
+              << "byte " << int(static_cast<unsigned char>(c)) << " filler "
+              << int(static_cast<unsigned char>(filler)) << " n " << n << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 // Closing names: the piece without whitespace, "/" and ">", cut at a zero byte, for every
 // piece of up to six bytes over those bytes, two name letters and a zero.
 TEST(XmlScan, ClosingNameKeepsExactlyTheOtherBytes) {
