@@ -2,12 +2,16 @@
 // where they can. Each is checked here against the plain definition over every placement of
 // the bytes that matter around the word and window edges.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "xml/xml_pieces.h"
+#include "xml/xml_survey.h"
 #include "xml/xml_tag_tokens.h"
 #include "xml_test_support.h"
 
@@ -89,6 +93,74 @@ TEST(XmlScan, ClosingNameKeepsExactlyTheOtherBytes) {
       ASSERT_EQ(name.str(), expected.substr(0, expected.find('\0')));
     }
   }
+}
+
+// The scans read 16 or 8 bytes at a time. Data in a std::string has spare capacity behind it,
+// where a read past the end goes unnoticed even by the address sanitizer, so here the data
+// sits flush against pages that cannot be read, on either side: a scan that reads one byte
+// too far, forwards or backwards, stops the test.
+TEST(XmlScan, ScansStayInsideTheData) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped =
+      mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* const base = static_cast<char*>(mapped);
+  ASSERT_EQ(mprotect(base, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(base + 2 * page, page, PROT_NONE), 0);
+
+  struct Scan {
+    const char* name;
+    std::function<void(std::string_view)> run;
+  };
+  const Scan scans[] = {
+      {"FindByte",
+       [](std::string_view v) {
+         for (size_t from = 0; from <= v.size(); ++from)
+           static_cast<void>(xml_detail::FindByte(v, '<', from));
+       }},
+      {"FindLastByte",
+       [](std::string_view v) { static_cast<void>(xml_detail::FindLastByte(v, '>')); }},
+      {"UpToZero", [](std::string_view v) { static_cast<void>(xml_detail::UpToZero(v)); }},
+      {"StripsToNothing",
+       [](std::string_view v) { static_cast<void>(xml_detail::StripsToNothing(v)); }},
+      {"ClosingName",
+       [](std::string_view v) {
+         std::string scratch;
+         static_cast<void>(xml_detail::ClosingName(v, scratch));
+       }},
+      {"PlainSplit",
+       [](std::string_view v) {
+         xml_detail::ForEachPiece(v, '<', false, [](std::string_view) { return true; });
+       }},
+      {"QuoteAwareSplit",
+       [](std::string_view v) {
+         xml_detail::ForEachPiece(v, '<', true, [](std::string_view) { return true; });
+       }},
+      {"CopyAndSurvey",
+       [](std::string_view v) {
+         std::string copy;
+         static_cast<void>(xml_detail::CopyAndSurvey(v, copy));
+       }},
+  };
+  // Fillers without a match make every scan run to the far end, and so does a "<" only in the
+  // last byte for the forward search and a ">" only in the first for the backward one.
+  const char fillers[] = {'a', ' ', '\0', '\x80', '@'};
+  for (const Scan& scan : scans) {
+    SCOPED_TRACE(scan.name);
+    for (size_t n = 0; n <= 200; ++n) {
+      for (const char filler : fillers) {
+        for (char* start : {base + 2 * page - n, base + page}) {
+          std::fill(start, start + n, filler);
+          if (n > 0) {
+            start[0] = '>';
+            start[n - 1] = '<';
+          }
+          scan.run(std::string_view(start, n));
+        }
+      }
+    }
+  }
+  munmap(mapped, 3 * page);
 }
 
 }  // namespace
