@@ -3,6 +3,21 @@
 
 namespace quorvane {
 
+XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
+  if (this == &other) return *this;
+  rawData = std::move(other.rawData);
+  nodes = std::move(other.nodes);
+  cdataMarker = std::move(other.cdataMarker);
+  root = other.root;
+  freeNumbers = std::move(other.freeNumbers);
+  freeCount = std::move(other.freeCount);
+  removedChildren = std::move(other.removedChildren);
+  trustedTree = other.trustedTree;
+  slotOf = std::move(other.slotOf);
+  // The writer's marks are clear between calls and stay with each document.
+  return *this;
+}
+
 void XmlDocument::Clear() {
   nodes.Clear();
   freeNumbers.clear();

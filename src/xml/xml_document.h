@@ -37,6 +37,14 @@ struct XmlNode {
 // whatever the nesting depth; the defaulted copy and destructor suffice.
 class XmlDocument {
  public:
+  XmlDocument() = default;
+  XmlDocument(const XmlDocument&) = default;
+  XmlDocument(XmlDocument&&) noexcept = default;
+  XmlDocument& operator=(const XmlDocument&) = default;
+  // Moving a document into itself leaves it as it was; member by member, the free list would
+  // be emptied while its count of released numbers stayed.
+  XmlDocument& operator=(XmlDocument&& other) noexcept;
+
   // ---- Node access (xml_document.cpp) ------------------------------------------------------
 
   // 1 when loaded, 0 when not (the document is then empty). utf8ByDefault != 0 decodes the data
@@ -173,6 +181,7 @@ class XmlDocument {
   int32_t ChildPosition(int32_t parent, int32_t number);
   void RemoveChildAt(int32_t parent, int32_t position);
 
+  // A member added here joins the move assignment in xml_document.cpp.
   Bytes rawData;
   // The node table and the CDATA sections.
   xml_detail::NodeStore nodes;

@@ -137,5 +137,23 @@ TEST(XmlModel, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(assigned.CheckNode(2), -1);
 }
 
+// Moving a document into itself once emptied the raw data, the marker and the free list while
+// the count of released numbers stayed: a released number then read as released for ever and
+// was never handed out again. It must leave the document exactly as it was.
+TEST(XmlModel, MovingADocumentIntoItselfKeepsIt) {
+  XmlDocument doc;
+  ASSERT_EQ(doc.LoadData(B("<a><u><![CDATA[x<y]]></u><d/></a>")), 1);
+  doc.DeleteNode(2);
+  const XmlDocument before = doc;
+  XmlDocument& same = doc;
+  doc = std::move(same);
+  EXPECT_EQ(xml_test::Describe(doc), xml_test::Describe(before));
+  EXPECT_EQ(xml_test::FreeList(doc), "2");
+  EXPECT_EQ(doc.GetRawData(), before.GetRawData());
+  EXPECT_EQ(doc.CdataMarker(), before.CdataMarker());
+  EXPECT_EQ(doc.CdataSections(), before.CdataSections());
+  EXPECT_EQ(doc.AddNode(0), 2);
+}
+
 }  // namespace
 }  // namespace quorvane
