@@ -131,17 +131,8 @@ void NodeStore::SetText(int32_t k, std::string_view text) { ReplaceSpan(Node(k).
 
 void NodeStore::SetAttributes(int32_t k, const Array<XmlAttribute>& attributes) {
   NodeRecord& node = Node(k);
-  for (const AttributeRecord& old : Attributes(node)) {
-    AddWaste(old.name);
-    AddWaste(old.value);
-  }
-  wastedAttributes_ += static_cast<size_t>(node.attributeCount);
-  node.firstAttribute = attributes_.size();
-  node.attributeCount = attributes.Count();
-  for (const XmlAttribute& attribute : attributes) {
-    const Span name = Keep(attribute.name.view());
-    AppendAttribute(name, Keep(attribute.value.view()));
-  }
+  DropAttributes(node);
+  KeepAttributes(node, attributes);
   ReclaimWaste();
 }
 
@@ -149,17 +140,30 @@ void NodeStore::Reset(int32_t k, int32_t parent) {
   NodeRecord& node = Node(k);
   AddWaste(node.name);
   AddWaste(node.text);
+  DropAttributes(node);
+  node.name = Span();
+  node.text = Span();
+  node.childCount = 0;
+  node.parent = parent;
+  ReclaimWaste();
+}
+
+void NodeStore::DropAttributes(NodeRecord& node) {
   for (const AttributeRecord& old : Attributes(node)) {
     AddWaste(old.name);
     AddWaste(old.value);
   }
   wastedAttributes_ += static_cast<size_t>(node.attributeCount);
-  node.name = Span();
-  node.text = Span();
   node.attributeCount = 0;
-  node.childCount = 0;
-  node.parent = parent;
-  ReclaimWaste();
+}
+
+void NodeStore::KeepAttributes(NodeRecord& node, const Array<XmlAttribute>& attributes) {
+  node.firstAttribute = attributes_.size();
+  node.attributeCount = attributes.Count();
+  for (const XmlAttribute& attribute : attributes) {
+    const Span name = Keep(attribute.name.view());
+    AppendAttribute(name, Keep(attribute.value.view()));
+  }
 }
 
 void NodeStore::AppendChild(int32_t parent, int32_t child) {
@@ -220,12 +224,7 @@ void NodeStore::InstallNodes(const Array<XmlNode>& nodes) {
     NodeRecord& record = AppendNode();
     record.name = Keep(node.name.view());
     record.text = Keep(node.text.view());
-    record.firstAttribute = attributes_.size();
-    record.attributeCount = node.attributes.Count();
-    for (const XmlAttribute& attribute : node.attributes) {
-      const Span name = Keep(attribute.name.view());
-      AppendAttribute(name, Keep(attribute.value.view()));
-    }
+    KeepAttributes(record, node.attributes);
     record.firstChild = children_.size();
     record.childCount = node.children.Count();
     record.childCapacity = record.childCount;

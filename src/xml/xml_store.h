@@ -138,6 +138,10 @@ class NodeStore {
   // Appends the bytes up to their first zero byte to the arena. They must not lie in it.
   Span Keep(std::string_view bytes);
   void ReplaceSpan(Span& span, std::string_view bytes);
+  // The node's attributes become waste and it has none; then copies of the given ones, kept in
+  // the arena at the pool's end.
+  void DropAttributes(NodeRecord& node);
+  void KeepAttributes(NodeRecord& node, const Array<XmlAttribute>& attributes);
   void AddWaste(Span span) {
     if ((span.offset & Span::kInArena) != 0) wastedBytes_ += span.length;
   }
