@@ -16,7 +16,6 @@
 #include "demo/tour.h"
 #include "net/network_options.h"
 #include "query/query_state.h"
-#include "text/encoding.h"
 
 namespace {
 
@@ -59,7 +58,6 @@ int main(int argc, char* argv[]) {
 
   quorvane::QueryState state;
   quorvane::InstallWindowServices();
-  quorvane::RequireCodePageConverter();
   quorvane::demo::DemoSite site(options.tourDirectory ? kTourSeed : std::random_device{}());
   quorvane::TrustOnlyCertificateForTesting(site.CertificatePem());
 

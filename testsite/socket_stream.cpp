@@ -1,22 +1,18 @@
 #include "testsite/socket_stream.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace quorvane::testsite {
 
-SocketStream::SocketStream(int fd, SSL_CTX* tlsContext) : fd_(fd) {
+SocketStream::SocketStream(SocketHandle socket, SSL_CTX* tlsContext) : socket_(socket) {
   if (tlsContext != nullptr) {
     ssl_.reset(SSL_new(tlsContext));
-    if (ssl_) SSL_set_fd(ssl_.get(), fd_);
+    // OpenSSL takes a socket as an int on every platform; Windows' socket values fit in one.
+    if (ssl_) SSL_set_fd(ssl_.get(), static_cast<int>(socket_));
   }
 }
 
 SocketStream::~SocketStream() {
   ssl_.reset();
-  if (fd_ >= 0) close(fd_);
+  if (socket_ != kNoSocket) CloseSocket(socket_);
 }
 
 bool SocketStream::Handshake() {
@@ -29,11 +25,7 @@ size_t SocketStream::Read(char* buffer, size_t size) {
     size_t got = 0;
     return SSL_read_ex(ssl_.get(), buffer, size, &got) == 1 ? got : 0;
   }
-  for (;;) {
-    ssize_t got = recv(fd_, buffer, size, 0);
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) return 0;
-  }
+  return ReceiveSome(socket_, buffer, size);
 }
 
 bool SocketStream::WriteAll(std::string_view bytes) {
@@ -42,10 +34,8 @@ bool SocketStream::WriteAll(std::string_view bytes) {
     if (ssl_) {
       if (SSL_write_ex(ssl_.get(), bytes.data(), bytes.size(), &sent) != 1) return false;
     } else {
-      ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      sent = static_cast<size_t>(n);
+      sent = SendSome(socket_, bytes.data(), bytes.size());
+      if (sent == 0) return false;
     }
     bytes.remove_prefix(sent);
   }
@@ -54,7 +44,7 @@ bool SocketStream::WriteAll(std::string_view bytes) {
 
 void SocketStream::Finish() {
   if (ssl_) SSL_shutdown(ssl_.get());
-  shutdown(fd_, SHUT_WR);
+  ShutdownSending(socket_);
 }
 
 }  // namespace quorvane::testsite

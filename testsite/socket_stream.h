@@ -7,6 +7,8 @@
 
 #include <openssl/ssl.h>
 
+#include "testsite/sockets.h"
+
 namespace quorvane::testsite {
 
 struct SslFree {
@@ -16,7 +18,7 @@ struct SslFree {
 class SocketStream {
  public:
   // Takes the socket. With a context, the TLS handshake runs in Handshake().
-  SocketStream(int fd, SSL_CTX* tlsContext);
+  SocketStream(SocketHandle socket, SSL_CTX* tlsContext);
   ~SocketStream();
   SocketStream(const SocketStream&) = delete;
   SocketStream& operator=(const SocketStream&) = delete;
@@ -31,7 +33,7 @@ class SocketStream {
   void Finish();
 
  private:
-  int fd_;
+  SocketHandle socket_;
   std::unique_ptr<SSL, SslFree> ssl_;
 };
 

@@ -1,18 +1,9 @@
 #include "testsite/stand_in_site.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <list>
 #include <map>
 #include <mutex>
@@ -23,6 +14,7 @@
 #include "testsite/certificate.h"
 #include "testsite/http_wire.h"
 #include "testsite/socket_stream.h"
+#include "testsite/sockets.h"
 
 namespace quorvane::testsite {
 namespace {
@@ -37,27 +29,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A listening socket on 127.0.0.1 with a free port; -1 and port 0 when none can be had.
-int Listen(int& port) {
-  port = 0;
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(fd, 128) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
 }  // namespace
 
 struct StandInSite::Impl {
@@ -66,12 +37,12 @@ struct StandInSite::Impl {
     std::shared_ptr<const Response> fixed;  // shared so big bodies are not copied per request
   };
   struct Connection {
-    int fd = -1;  // -1 once the connection's thread has closed it
+    SocketHandle socket = kNoSocket;  // kNoSocket once the connection's thread has closed it
     std::thread thread;
     bool done = false;
   };
   struct Listener {
-    int fd = -1;
+    SocketHandle socket = kNoSocket;
     int port = 0;
     bool secure = false;
     std::thread thread;
@@ -81,8 +52,7 @@ struct StandInSite::Impl {
   std::unique_ptr<SSL_CTX, SslCtxFree> tls;
   Listener plain;
   Listener secure;
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  WakeSignal wake;
 
   mutable std::mutex mutex;  // guards everything below
   std::condition_variable stopSignal;
@@ -92,11 +62,6 @@ struct StandInSite::Impl {
   std::list<Connection> connections;
 
   void Start() {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) == 0) {
-      wakeRead = pipeEnds[0];
-      wakeWrite = pipeEnds[1];
-    }
     certificate = MakeSelfSignedCertificate();
     if (certificate.certificate) {
       tls.reset(SSL_CTX_new(TLS_server_method()));
@@ -105,12 +70,12 @@ struct StandInSite::Impl {
         tls.reset();
       }
     }
-    plain.fd = Listen(plain.port);
-    if (plain.fd >= 0) plain.thread = std::thread([this] { AcceptLoop(plain); });
+    plain.socket = ListenOnLoopback(plain.port);
+    if (plain.socket != kNoSocket) plain.thread = std::thread([this] { AcceptLoop(plain); });
     secure.secure = true;
     if (tls) {
-      secure.fd = Listen(secure.port);
-      if (secure.fd >= 0) secure.thread = std::thread([this] { AcceptLoop(secure); });
+      secure.socket = ListenOnLoopback(secure.port);
+      if (secure.socket != kNoSocket) secure.thread = std::thread([this] { AcceptLoop(secure); });
     }
   }
 
@@ -119,14 +84,14 @@ struct StandInSite::Impl {
       std::lock_guard lock(mutex);
       stopping = true;
       for (Connection& connection : connections) {
-        if (connection.fd >= 0) shutdown(connection.fd, SHUT_RDWR);
+        if (connection.socket != kNoSocket) ShutdownBoth(connection.socket);
       }
     }
     stopSignal.notify_all();
-    if (wakeWrite >= 0) (void)!write(wakeWrite, "x", 1);
+    wake.Raise();
     for (Listener* listener : {&plain, &secure}) {
       if (listener->thread.joinable()) listener->thread.join();
-      if (listener->fd >= 0) close(listener->fd);
+      if (listener->socket != kNoSocket) CloseSocket(listener->socket);
     }
     // No new connection can start now; wait for the running ones to notice.
     std::list<Connection> remaining;
@@ -137,37 +102,30 @@ struct StandInSite::Impl {
     for (Connection& connection : remaining) {
       if (connection.thread.joinable()) connection.thread.join();
     }
-    if (wakeRead >= 0) close(wakeRead);
-    if (wakeWrite >= 0) close(wakeWrite);
   }
 
   void AcceptLoop(Listener& listener) {
     for (;;) {
-      pollfd waits[2] = {{listener.fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-      int ready = poll(waits, wakeRead >= 0 ? 2 : 1, 1000);
-      if (ready < 0 && errno != EINTR) return;
+      const bool waiting = WaitForConnection(listener.socket, &wake, std::chrono::seconds(1));
       {
         std::lock_guard lock(mutex);
         if (stopping) return;
       }
       ReapFinished();
-      if (ready <= 0 || !(waits[0].revents & POLLIN)) continue;
-      int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
+      if (!waiting) continue;
       // A client that connects and never speaks must not hold a thread forever.
-      timeval limit{30, 0};
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+      const SocketHandle socket = AcceptConnection(listener.socket, std::chrono::seconds(30));
+      if (socket == kNoSocket) continue;
       std::lock_guard lock(mutex);
       if (stopping) {
-        close(fd);
+        CloseSocket(socket);
         return;
       }
       Connection& connection = connections.emplace_back();
-      connection.fd = fd;
+      connection.socket = socket;
       bool isSecure = listener.secure;
-      connection.thread =
-          std::thread([this, &connection, fd, isSecure] { Serve(connection, fd, isSecure); });
+      connection.thread = std::thread(
+          [this, &connection, socket, isSecure] { Serve(connection, socket, isSecure); });
     }
   }
 
@@ -185,8 +143,8 @@ struct StandInSite::Impl {
       connection.thread.join();
   }
 
-  void Serve(Connection& connection, int fd, bool isSecure) {
-    auto stream = std::make_unique<SocketStream>(fd, isSecure ? tls.get() : nullptr);
+  void Serve(Connection& connection, SocketHandle socket, bool isSecure) {
+    auto stream = std::make_unique<SocketStream>(socket, isSecure ? tls.get() : nullptr);
     if (stream->Handshake()) {
       if (auto request = ReadRequest(*stream, isSecure)) {
         std::shared_ptr<const Response> response = Answer(*request);
@@ -200,7 +158,7 @@ struct StandInSite::Impl {
     }
     std::lock_guard lock(mutex);
     stream.reset();  // closes the socket while Stop() cannot be shutting it down
-    connection.fd = -1;
+    connection.socket = kNoSocket;
     connection.done = true;
   }
 
@@ -238,9 +196,7 @@ struct StandInSite::Impl {
 };
 
 StandInSite::StandInSite() : impl_(std::make_unique<Impl>()) {
-  // OpenSSL writes with write(), which raises SIGPIPE when a client hangs up mid-answer; the
-  // site's processes (tests, benchmarks, the demo) must survive that.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareSockets();
   impl_->Start();
 }
 

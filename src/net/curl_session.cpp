@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "net/system_trust.h"
+
 namespace quorvane::net {
 namespace {
 
@@ -85,14 +87,13 @@ EasyHandle NewEasyHandle(const Limits& limits) {
   if (!ok) return {};
 
   std::string pem = TrustedCertificate();
-  if (!pem.empty()) {
-    curl_blob blob{pem.data(), pem.size(), CURL_BLOB_COPY};
-    // Without the file and directory defaults the blob is the only trust anchor.
-    if (curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK ||
-        curl_easy_setopt(e, CURLOPT_CAINFO, nullptr) != CURLE_OK ||
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr) != CURLE_OK) {
-      return {};
-    }
+  if (pem.empty()) return TrustSystemStore(e) ? std::move(easy) : EasyHandle{};
+  curl_blob blob{pem.data(), pem.size(), CURL_BLOB_COPY};
+  // Without the file and directory defaults the blob is the only trust anchor.
+  if (curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK ||
+      curl_easy_setopt(e, CURLOPT_CAINFO, nullptr) != CURLE_OK ||
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr) != CURLE_OK) {
+    return {};
   }
   return easy;
 }

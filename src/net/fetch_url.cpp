@@ -1,8 +1,5 @@
 #include "net/fetch_url.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -10,6 +7,7 @@
 
 #include "net/answer_head.h"
 #include "net/body_buffer.h"
+#include "net/buffer_pages.h"
 #include "net/curl_session.h"
 #include "net/net_settings.h"
 #include "net/transfer_loop.h"
@@ -27,26 +25,6 @@ constexpr net::Limits kFetchLimits{30s, 30s};
 constexpr size_t kFirstReserve = size_t{4} << 20;
 // The most bytes one read asks for; also a good read size for libcurl.
 constexpr long kReadSize = 102400;
-
-// A large buffer would otherwise take one page fault per 4 KiB page as it is filled, and on
-// 4 KiB pages every copy into it pays for the address translations too. Asking for huge pages
-// and mapping the reserved pages in one call is much cheaper. Only hints: on a kernel that does
-// not know them, the pages fault in as usual.
-void MapInAdvance(std::string& bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr size_t kWorthIt = size_t{1} << 20;
-  if (bytes.capacity() < kWorthIt) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<uintptr_t>(bytes.data());
-  const uintptr_t first = (begin + page - 1) / page * page;
-  const uintptr_t last = (begin + bytes.capacity()) / page * page;
-  if (last <= first) return;
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)bytes;
-#endif
-}
 
 struct Gathered {
   CURL* easy = nullptr;
@@ -68,7 +46,7 @@ void MakeRoom(Gathered& gathered, size_t more) {
   // Mapped before the bytes so far are copied in, so the copy does not fault page by page.
   std::string grown;
   grown.reserve(next);
-  MapInAdvance(grown);
+  net::MapInAdvance(grown);
   grown.append(bytes);
   bytes.swap(grown);
 }
@@ -91,7 +69,7 @@ size_t OnBody(char* data, size_t, size_t size, void* user) {
       gathered->stated = std::min<size_t>(static_cast<size_t>(length), kMaxBody);
       // A stated length is only a hint: a lying server must not make us reserve the cap.
       gathered->bytes.reserve(std::min(gathered->stated, kFirstReserve));
-      MapInAdvance(gathered->bytes);
+      net::MapInAdvance(gathered->bytes);
     }
   }
   size_t room = kMaxBody - gathered->bytes.size();

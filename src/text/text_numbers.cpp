@@ -1,8 +1,6 @@
 // Numbers read from and written to texts, and single byte codes.
-#include <locale.h>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
+#include <cmath>
 #include <limits>
 
 #include "text/ascii_case.h"
@@ -77,11 +75,41 @@ size_t NumberPrefixLength(std::string_view text) {
   return at;
 }
 
-// The window toolkit switches the process to the user's locale, whose decimal separator may
-// be a comma; numbers in this program always use a point.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c;
+// What strtod gives for a number past the range of double, which std::from_chars leaves to its
+// caller: infinity when its decimal magnitude is large, zero when it is tiny. Out of range is only
+// ever hundreds of decimal places away from 1, so the count of places decides without doubt.
+double OutOfRangeValue(std::string_view number) {
+  size_t at = 0;
+  const bool negative = number[at] == '-';
+  if (number[at] == '+' || number[at] == '-') ++at;
+  int64_t magnitude = 0;  // the decimal exponent of the first significant digit, plus one
+  bool significant = false;
+  for (; at < number.size() && IsDigit(number[at]); ++at) {
+    significant = significant || number[at] != '0';
+    if (significant) ++magnitude;
+  }
+  if (at < number.size() && number[at] == '.') {
+    for (++at; at < number.size() && IsDigit(number[at]); ++at) {
+      if (significant) break;
+      if (number[at] != '0')
+        significant = true;
+      else
+        --magnitude;
+    }
+    while (at < number.size() && IsDigit(number[at]))
+      ++at;
+  }
+  int64_t exponent = 0;
+  if (at < number.size()) {  // the exponent, which NumberPrefixLength kept only with a digit
+    ++at;
+    const bool down = number[at] == '-';
+    if (number[at] == '+' || number[at] == '-') ++at;
+    for (; at < number.size(); ++at)
+      exponent = std::min<int64_t>(exponent * 10 + (number[at] - '0'), int64_t{1} << 40);
+    if (down) exponent = -exponent;
+  }
+  const double value = magnitude + exponent > 0 ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -91,8 +119,14 @@ double TextToNumber(const Text& text) {
   const std::string_view rest = std::string_view(narrow).substr(SkipWhiteSpace(narrow));
   const size_t length = NumberPrefixLength(rest);
   if (length == 0) return 0;
-  const std::string prefix(rest.substr(0, length));
-  return strtod_l(prefix.c_str(), nullptr, CLocale());
+  std::string_view number = rest.substr(0, length);
+  // from_chars reads as strtod does in the C locale, whatever locale the window toolkit chose
+  // for the process, but takes no plus sign.
+  const std::string_view digits = number[0] == '+' ? number.substr(1) : number;
+  double value = 0;
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(number);
+  return value;
 }
 
 int32_t TextToInteger(const Text& text) {

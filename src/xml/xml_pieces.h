@@ -56,27 +56,23 @@ inline size_t FindByte(std::string_view data, char c, size_t from) {
 }
 
 // Position of the last byte c in data, npos when none: where a piece's last ">" is. It is mostly
-// a few bytes from the piece's end, so the last 64 bytes are read here, 16 at a time where the
-// machine has SSE2, and only a longer stretch goes to memrchr.
+// a few bytes from the piece's end, so the search runs backwards from there, 16 bytes at a time
+// where the machine has SSE2.
 inline size_t FindLastByte(std::string_view data, char c) {
   const char* base = data.data();
   size_t end = data.size();
-  const size_t stop = end > 64 ? end - 64 : 0;
 #if defined(__SSE2__)
   const __m128i pattern16 = _mm_set1_epi8(c);
-  for (; end >= stop + 16; end -= 16) {
+  for (; end >= 16; end -= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + end - 16));
     const unsigned mask =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern16)));
     if (mask != 0) return end - 16 + static_cast<size_t>(31 - std::countl_zero(mask));
   }
 #endif
-  for (; end > stop; --end)
+  for (; end > 0; --end)
     if (base[end - 1] == c) return end - 1;
-  if (stop == 0) return std::string_view::npos;
-  const void* hit = memrchr(base, c, stop);
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<size_t>(static_cast<const char*>(hit) - base);
+  return std::string_view::npos;
 }
 
 // The same n bytes at a and b. Names, openers and markers are a few bytes long, where a call to

@@ -1,37 +1,14 @@
 #include "raw_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace quorvane::test_support {
-namespace {
 
-int ListenOnLoopback(int& port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(fd, 16) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    port = 0;
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-}  // namespace
+using namespace testsite;
 
 std::string RawConnection::ReadHead() {
   std::string head;
   char byte;
   while (head.size() < 65536 && head.find("\r\n\r\n") == std::string::npos) {
-    if (recv(fd_, &byte, 1, 0) != 1) break;
+    if (ReceiveSome(socket_, &byte, 1) != 1) break;
     head += byte;
   }
   return head;
@@ -39,9 +16,9 @@ std::string RawConnection::ReadHead() {
 
 bool RawConnection::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(sent));
+    const size_t sent = SendSome(socket_, bytes.data(), bytes.size());
+    if (sent == 0) return false;
+    bytes.remove_prefix(sent);
   }
   return true;
 }
@@ -64,52 +41,52 @@ void RawConnection::Stall(std::chrono::milliseconds longest) {
 }
 
 RawServer::RawServer(std::function<void(RawConnection&)> script) : script_(std::move(script)) {
-  listenFd_ = ListenOnLoopback(port_);
-  if (listenFd_ >= 0) thread_ = std::thread([this] { Run(); });
+  PrepareSockets();
+  listener_ = ListenOnLoopback(port_, 16);
+  if (listener_ != kNoSocket) thread_ = std::thread([this] { Run(); });
 }
 
 RawServer::~RawServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    if (int fd = currentFd_.load(); fd >= 0) shutdown(fd, SHUT_RDWR);
+    if (current_ != kNoSocket) ShutdownBoth(current_);
   }
   stop_.notify_all();
   if (thread_.joinable()) thread_.join();
-  if (listenFd_ >= 0) close(listenFd_);
+  if (listener_ != kNoSocket) CloseSocket(listener_);
 }
 
 void RawServer::Run() {
   for (;;) {
-    pollfd wait{listenFd_, POLLIN, 0};
-    int ready = poll(&wait, 1, 50);
+    const bool waiting = WaitForConnection(listener_, nullptr, std::chrono::milliseconds(50));
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
-    if (ready <= 0) continue;
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (!waiting) continue;
+    const SocketHandle socket = AcceptConnection(listener_);
+    if (socket == kNoSocket) continue;
     ++connections_;
     {
       std::lock_guard lock(mutex_);
-      currentFd_ = fd;
+      current_ = socket;
     }
-    RawConnection connection(fd, *this);
+    RawConnection connection(socket, *this);
     script_(connection);
     {
       std::lock_guard lock(mutex_);
-      currentFd_ = -1;
+      current_ = kNoSocket;
     }
-    shutdown(fd, SHUT_WR);
-    close(fd);
+    ShutdownSending(socket);
+    CloseSocket(socket);
   }
 }
 
 int RawServer::ClosedPort() {
   int port = 0;
-  int fd = ListenOnLoopback(port);
-  if (fd >= 0) close(fd);
+  const SocketHandle socket = ListenOnLoopback(port, 16);
+  if (socket != kNoSocket) CloseSocket(socket);
   return port;
 }
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsite/sockets.h"
+
 namespace quorvane::test_support {
 
 class RawServer;
@@ -19,7 +21,8 @@ class RawServer;
 // What a script can do with its connection.
 class RawConnection {
  public:
-  RawConnection(int fd, RawServer& server) : fd_(fd), server_(server) {}
+  RawConnection(testsite::SocketHandle socket, RawServer& server)
+      : socket_(socket), server_(server) {}
   // Everything up to and including the empty line that ends the request head.
   std::string ReadHead();
   // False once the client has gone (or the server shuts down).
@@ -32,7 +35,7 @@ class RawConnection {
   void Stall(std::chrono::milliseconds longest = std::chrono::seconds(30));
 
  private:
-  int fd_;
+  testsite::SocketHandle socket_;
   RawServer& server_;
 };
 
@@ -60,10 +63,10 @@ class RawServer {
   void Run();
 
   std::function<void(RawConnection&)> script_;
-  int listenFd_ = -1;
+  testsite::SocketHandle listener_ = testsite::kNoSocket;
   int port_ = 0;
   std::atomic<int> connections_{0};
-  std::atomic<int> currentFd_{-1};
+  testsite::SocketHandle current_ = testsite::kNoSocket;  // guarded by mutex_
   std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;

@@ -2,11 +2,9 @@
 // tests do not lean on the converter they check.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
+#include <cstdint>
+#include <string>
 
-#include <memory>
-
-#include "text/cp936_table.h"
 #include "text/encoding.h"
 #include "text/text_ops.h"
 
@@ -114,86 +112,79 @@ TEST(GbkToUtf8, DecodesPairsAndReplacesBrokenOnes) {
   }
 }
 
-// Every two-byte code the C library's converter defines must come back unchanged through both
-// directions, and agree with that converter; this checks the whole table, not a sample.
-TEST(GbkToUtf8, EveryDefinedPairRoundTripsAndMatchesIconv) {
-  iconv_t toUtf8 = iconv_open("UTF-8", "CP936");
-  ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1));
-  int defined = 0;
-  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;  // not a trail byte; the named cases cover it
-      char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      char expected[8] = {};
-      char* in = pair;
-      size_t inLeft = 2;
-      char* out = expected;
-      size_t outLeft = sizeof expected;
-      const bool known = iconv(toUtf8, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
-      iconv(toUtf8, nullptr, nullptr, nullptr, nullptr);
-      const std::string utf8 = GbkToUtf8(std::string_view(pair, 2));
-      if (!known) {
-        EXPECT_EQ(utf8, "\xEF\xBF\xBD") << std::hex << lead << ' ' << trail;
-        continue;
-      }
-      ++defined;
-      ASSERT_EQ(utf8, std::string_view(expected, sizeof expected - outLeft))
-          << std::hex << lead << ' ' << trail;
-      ASSERT_EQ(Utf8ToGbk(Bytes(utf8)).view(), std::string_view(pair, 2))
-          << std::hex << lead << ' ' << trail;
+// One digest of both conversions over every input that matters: each single byte and each
+// two-byte sequence decoded, and each code point's UTF-8 form encoded. The same value on every
+// platform means Linux and Windows turn every byte the same way; it changes only when the
+// table or the conversions are changed on purpose.
+uint64_t ConversionDigest() {
+  uint64_t digest = 0xCBF29CE484222325u;  // 64-bit FNV-1a
+  const auto mix = [&digest](std::string_view bytes) {
+    for (const char byte : bytes) {
+      digest ^= static_cast<unsigned char>(byte);
+      digest *= 0x100000001B3u;
+    }
+    digest ^= 0x1FF;  // marks where one output ends, so "ab"+"c" differs from "a"+"bc"
+    digest *= 0x100000001B3u;
+  };
+  for (unsigned first = 0; first <= 0xFF; ++first) {
+    const char single = static_cast<char>(first);
+    mix(GbkToUtf8(std::string_view(&single, 1)));
+    if (first < 0x80) continue;
+    for (unsigned second = 0; second <= 0xFF; ++second) {
+      const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+      mix(GbkToUtf8(std::string_view(pair, 2)));
     }
   }
-  iconv_close(toUtf8);
-  EXPECT_GT(defined, 20000);  // GBK defines 21886 codes; far fewer means the table was not built
+  for (uint32_t codePoint = 1; codePoint <= 0x10FFFF; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    std::string utf8;
+    if (codePoint < 0x80) {
+      utf8 = {static_cast<char>(codePoint)};
+    } else if (codePoint < 0x800) {
+      utf8 = {static_cast<char>(0xC0 | codePoint >> 6),
+              static_cast<char>(0x80 | (codePoint & 0x3F))};
+    } else if (codePoint < 0x10000) {
+      utf8 = {static_cast<char>(0xE0 | codePoint >> 12),
+              static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)),
+              static_cast<char>(0x80 | (codePoint & 0x3F))};
+    } else {
+      utf8 = {static_cast<char>(0xF0 | codePoint >> 18),
+              static_cast<char>(0x80 | (codePoint >> 12 & 0x3F)),
+              static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)),
+              static_cast<char>(0x80 | (codePoint & 0x3F))};
+    }
+    mix(Utf8ToGbk(Bytes(utf8)).view());
+  }
+  return digest;
+}
+
+TEST(Cp936Table, EverySequenceConvertsAlikeOnEveryPlatform) {
+  EXPECT_EQ(ConversionDigest(), 0xEA24C7863AB0DC37u);
+}
+
+// The table's deliberate choices, which the digest alone would not explain when it changes.
+TEST(Cp936Table, DefinesTheCodePageAndLeavesTheUserAreasOut) {
+  struct Case {
+    const char* name;
+    std::string_view gbk;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {"GB2312 hanzi", "\xD6\xD0", "\xE4\xB8\xAD"},               // 中
+      {"GB2312 symbol", "\xA1\xA1", "\xE3\x80\x80"},              // ideographic space
+      {"lead byte below GB2312's", "\x81\x40", "\xE4\xB8\x82"},   // 丂
+      {"trail byte below GB2312's", "\xAA\x40", "\xE7\x8B\x9C"},  // 狜
+      {"the euro sign's single byte", "\x80", "\xE2\x82\xAC"},
+      {"user-defined area AAA1", "\xAA\xA1", "\xEF\xBF\xBD"},
+      {"user-defined area F8A1", "\xF8\xA1", "\xEF\xBF\xBD"},
+      {"user-defined area A140", "\xA1\x40", "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+  }
+  EXPECT_EQ(Utf8ToGbk(Bytes("\xEE\x80\x80")).view(), "?");  // U+E000, private use
 }
 
 }  // namespace
 }  // namespace quorvane
-
-namespace quorvane::text_detail {
-namespace {
-
-// Where the C library lacks the converter, or a name opens some other code page, every Chinese
-// text would silently read as "?"; the table says so and the start-up check stops.
-TEST(Cp936Converter, TableSaysWhetherItCameFromAWorkingConverter) {
-  struct Case {
-    const char* name;
-    std::initializer_list<const char*> converters;
-    bool working;
-  };
-  const Case cases[] = {
-      {"the program's names", {"CP936", "GBK"}, true},
-      {"first name missing, second works", {"QUORVANE-NO-SUCH-CODEPAGE", "GBK"}, true},
-      {"no converter of that name", {"QUORVANE-NO-SUCH-CODEPAGE"}, false},
-      {"another two-byte code page", {"BIG5"}, false},
-      {"only GB2312's characters", {"EUC-CN"}, false},
-      {"a superset of the code page", {"GB18030"}, true},
-      {"a one-byte code page", {"ISO-8859-1"}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto table = std::make_unique<Cp936Table>(c.converters);
-    EXPECT_EQ(table->fromConverter, c.working);
-    EXPECT_EQ(table->fromUnicode['A'], 'A');
-    EXPECT_EQ(table->fromUnicode[0x4E2D], c.working ? 0xD6D0 : 0);
-  }
-}
-
-using Cp936ConverterDeathTest = testing::Test;
-
-TEST_F(Cp936ConverterDeathTest, MissingConverterStopsNamingIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto missing =
-      std::make_unique<Cp936Table>(std::initializer_list<const char*>{"QUORVANE-NO-SUCH-CODEPAGE"});
-  EXPECT_EXIT(RequireConverter(*missing), testing::ExitedWithCode(255),
-              "no working converter for code page 936");
-}
-
-TEST(Cp936Converter, WorkingConverterPassesTheStartUpCheck) {
-  RequireCodePageConverter();
-  RequireConverter(Cp936());
-  SUCCEED();
-}
-
-}  // namespace
-}  // namespace quorvane::text_detail

@@ -4,6 +4,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 #include "text/text_ops.h"
 
@@ -77,6 +78,38 @@ TEST(TextNumbers, TextToNumber) {
     EXPECT_DOUBLE_EQ(TextToNumber(T(c.text)), c.expected);
   }
   EXPECT_TRUE(std::isinf(TextToNumber(T("1e999"))));
+}
+
+// Past the range of double the reading is what strtod gives: infinity for a huge number, zero
+// for a tiny one, each with its sign, and the largest and smallest doubles still read exactly.
+TEST(TextNumbers, TextToNumberOutOfRange) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double expected;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"huge", "1e999", inf},
+      {"huge with plus", "+1e999", inf},
+      {"huge negative", "-1e999", -inf},
+      {"many digits", "1234567890123456789e300", inf},
+      {"huge exponent", "1e99999999999999999999", inf},
+      {"tiny", "1e-999", 0},
+      {"tiny negative", "-1e-999", -0.0},
+      {"tiny from a fraction", "0.0001e-330", 0},
+      {"tiny with many digits", "123456e-335", 0},
+      {"tiny exponent", "1e-99999999999999999999", 0},
+      {"zero with a huge exponent", "0e999", 0},
+      {"largest double", "1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"smallest subnormal", "4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double value = TextToNumber(T(c.text));
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
+  }
 }
 
 TEST(TextNumbers, TextToNumberIgnoresTheProcessLocale) {
