@@ -1,7 +1,9 @@
 # Helpers that build a test program and register it with CTest, with the environment every
 # test runs in: Qt's offscreen platform and the sanitizers' settings.
 find_package(GTest REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Test)
+if(QUORVANE_QT_WINDOW)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()
 include(GoogleTest)
 
 set(QUORVANE_TEST_ENVIRONMENT

@@ -2,14 +2,13 @@
 // where they can. Each is checked here against the plain definition over every placement of
 // the bytes that matter around the word and window edges.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "fenced_page.h"
 #include "xml/xml_pieces.h"
 #include "xml/xml_survey.h"
 #include "xml/xml_tag_tokens.h"
@@ -100,13 +99,8 @@ TEST(XmlScan, ClosingNameKeepsExactlyTheOtherBytes) {
 // sits flush against pages that cannot be read, on either side: a scan that reads one byte
 // too far, forwards or backwards, stops the test.
 TEST(XmlScan, ScansStayInsideTheData) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* mapped =
-      mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapped, MAP_FAILED);
-  char* const base = static_cast<char*>(mapped);
-  ASSERT_EQ(mprotect(base, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(base + 2 * page, page, PROT_NONE), 0);
+  const test_support::FencedPage page;
+  ASSERT_TRUE(page.valid());
 
   struct Scan {
     const char* name;
@@ -149,7 +143,7 @@ TEST(XmlScan, ScansStayInsideTheData) {
     SCOPED_TRACE(scan.name);
     for (size_t n = 0; n <= 200; ++n) {
       for (const char filler : fillers) {
-        for (char* start : {base + 2 * page - n, base + page}) {
+        for (char* start : {page.end() - n, page.begin()}) {
           std::fill(start, start + n, filler);
           if (n > 0) {
             start[0] = '>';
@@ -160,7 +154,6 @@ TEST(XmlScan, ScansStayInsideTheData) {
       }
     }
   }
-  munmap(mapped, 3 * page);
 }
 
 }  // namespace
