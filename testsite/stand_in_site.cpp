@@ -48,7 +48,7 @@ struct StandInSite::Impl {
     std::thread thread;
   };
 
-  SelfSignedCertificate certificate;
+  Certificate certificate;
   std::unique_ptr<SSL_CTX, SslCtxFree> tls;
   Listener plain;
   Listener secure;
@@ -62,7 +62,6 @@ struct StandInSite::Impl {
   std::list<Connection> connections;
 
   void Start() {
-    certificate = MakeSelfSignedCertificate();
     if (certificate.certificate) {
       tls.reset(SSL_CTX_new(TLS_server_method()));
       if (tls && (SSL_CTX_use_certificate(tls.get(), certificate.certificate.get()) != 1 ||
@@ -195,7 +194,10 @@ struct StandInSite::Impl {
   }
 };
 
-StandInSite::StandInSite() : impl_(std::make_unique<Impl>()) {
+StandInSite::StandInSite() : StandInSite(MakeSelfSignedCertificate()) {}
+
+StandInSite::StandInSite(Certificate served) : impl_(std::make_unique<Impl>()) {
+  impl_->certificate = std::move(served);
   PrepareSockets();
   impl_->Start();
 }

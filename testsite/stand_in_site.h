@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "testsite/certificate.h"
+
 namespace quorvane::testsite {
 
 struct RecordedRequest {
@@ -47,6 +49,8 @@ using Handler = std::function<Response(const RecordedRequest&)>;
 class StandInSite {
  public:
   StandInSite();  // starts both servers; they stop when the object is destroyed
+  // The same, with the HTTPS server presenting `served` instead of a certificate of its own.
+  explicit StandInSite(Certificate served);
   ~StandInSite();
   StandInSite(const StandInSite&) = delete;
   StandInSite& operator=(const StandInSite&) = delete;
