@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "process_variable.h"
 #include "site_fixture.h"
 #include "text/text_ops.h"
 
@@ -358,12 +359,12 @@ TEST_F(WebRequestTest, EmptyProxyNamesNoProxyAndFails) {
 TEST_F(WebRequestTest, WithoutProxyEnvironmentProxiesAreIgnored) {
   site.Route("GET", "/p", Body("direct"));
   // A proxy that cannot be reached: going through it would fail the request.
-  setenv("http_proxy", "http://127.0.0.1:1", 1);
-  setenv("HTTPS_PROXY", "http://127.0.0.1:1", 1);
+  SetProcessVariable("http_proxy", "http://127.0.0.1:1");
+  SetProcessVariable("HTTPS_PROXY", "http://127.0.0.1:1");
   Text answer = WebRequest(Http("/p"));
   Text secure = WebRequest(Https("/p"));
-  unsetenv("http_proxy");
-  unsetenv("HTTPS_PROXY");
+  SetProcessVariable("http_proxy", nullptr);
+  SetProcessVariable("HTTPS_PROXY", nullptr);
   EXPECT_EQ(answer.str(), "direct");
   EXPECT_EQ(secure.str(), "direct");
 }

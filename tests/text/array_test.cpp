@@ -1,6 +1,7 @@
 // The 1-based array and the error stop that guards its bounds.
 #include <gtest/gtest.h>
 
+#include "stop_exit_code.h"
 #include "text/text_ops.h"
 
 namespace quorvane {
@@ -45,10 +46,12 @@ using ArrayAccessDeathTest = testing::Test;
 TEST_F(ArrayAccessDeathTest, ElementOutsideTheCountStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const Array<Text> array = ThreeTexts();
-  EXPECT_EXIT((void)array[0], testing::ExitedWithCode(255), "below 1");
-  EXPECT_EXIT((void)array[4], testing::ExitedWithCode(255), "above the element count");
+  EXPECT_EXIT((void)array[0], testing::ExitedWithCode(test_support::kStopExitCode), "below 1");
+  EXPECT_EXIT((void)array[4], testing::ExitedWithCode(test_support::kStopExitCode),
+              "above the element count");
   Array<int32_t> empty;
-  EXPECT_EXIT(empty[1] = 5, testing::ExitedWithCode(255), "above the element count");
+  EXPECT_EXIT(empty[1] = 5, testing::ExitedWithCode(test_support::kStopExitCode),
+              "above the element count");
 }
 
 }  // namespace
