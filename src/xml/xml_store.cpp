@@ -192,55 +192,71 @@ void NodeStore::SetParts(int32_t k, std::optional<std::string_view> name,
 
 void NodeStore::AddChild(int32_t parent, int32_t k) {
   const Ends ends = CurrentEnds();
-  const NodeRecord oldParent = Node(parent);
   const bool reused = k <= Count();
-  const NodeRecord oldChild = reused ? Node(k) : NodeRecord();
+  // Where the parent's list will lie; no record changes before the pools have grown.
+  size_t firstChild = Node(parent).firstChild;
+  int32_t capacity = Node(parent).childCapacity;
+  const int32_t count = Node(parent).childCount;
   try {
-    NodeRecord grown = oldParent;
-    const size_t count = static_cast<size_t>(grown.childCount);
-    if (grown.childCount < grown.childCapacity) {
+    const size_t end = firstChild + static_cast<size_t>(count);
+    if (count < capacity) {
       // Room past the list's end belongs to no other list.
-      children_[grown.firstChild + count] = k;
-    } else if (grown.firstChild + count == children_.size()) {
+      children_[end] = k;
+    } else if (end == children_.size()) {
       // The list ends the pool: it grows there in place.
       children_.push_back(k);
-      ++grown.childCapacity;
+      ++capacity;
     } else {
       // Otherwise it moves to the pool's end with room to double, so that a list that keeps
       // growing is moved a logarithmic number of times.
-      const size_t room = std::max<size_t>(4, count * 2);
+      const size_t room = std::max<size_t>(4, static_cast<size_t>(count) * 2);
       const size_t first = children_.size();
       children_.resize(first + room);
-      std::copy_n(children_.begin() + static_cast<ptrdiff_t>(grown.firstChild), count,
+      std::copy_n(children_.begin() + static_cast<ptrdiff_t>(firstChild), count,
                   children_.begin() + static_cast<ptrdiff_t>(first));
-      children_[first + count] = k;
-      wastedChildren_ += static_cast<size_t>(grown.childCapacity);
-      grown.firstChild = first;
-      grown.childCapacity = static_cast<int32_t>(room);
+      children_[first + static_cast<size_t>(count)] = k;
+      wastedChildren_ += static_cast<size_t>(capacity);
+      firstChild = first;
+      capacity = static_cast<int32_t>(room);
     }
-    ++grown.childCount;
     if (!reused) {
       NodeRecord node;
       node.number = k;
       nodes_.push_back(node);
     }
-    // Nothing above changed a record; from here on nothing allocates until the rebuild.
-    Node(parent) = grown;
-    NodeRecord& child = Node(k);
-    if (reused) {
-      WasteTexts(child);
-      WasteAttributes(child);
-      child.name = Span();
-      child.text = Span();
-      child.attributeCount = 0;
-      child.childCount = 0;
-    }
-    child.parent = parent;
-    ReclaimWaste();
   } catch (...) {
     RestoreEnds(ends);
-    Node(parent) = oldParent;
-    if (reused) Node(k) = oldChild;
+    throw;
+  }
+
+  // Nothing below allocates but the rebuild, and what it would have to undo is kept here.
+  NodeRecord& list = Node(parent);
+  const size_t oldFirstChild = list.firstChild;
+  const int32_t oldCapacity = list.childCapacity;
+  list.firstChild = firstChild;
+  list.childCapacity = capacity;
+  list.childCount = count + 1;
+  NodeRecord& child = Node(k);
+  const NodeRecord oldChild = child;
+  if (reused) {
+    WasteTexts(child);
+    WasteAttributes(child);
+    child.name = Span();
+    child.text = Span();
+    child.attributeCount = 0;
+    child.childCount = 0;
+  }
+  child.parent = parent;
+  try {
+    ReclaimWaste();
+  } catch (...) {
+    // A failed rebuild has changed nothing.
+    Node(k) = oldChild;
+    NodeRecord& undone = Node(parent);
+    undone.firstChild = oldFirstChild;
+    undone.childCapacity = oldCapacity;
+    undone.childCount = count;
+    RestoreEnds(ends);
     throw;
   }
 }
