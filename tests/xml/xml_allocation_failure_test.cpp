@@ -353,6 +353,24 @@ TEST(XmlAllocationFailure, ReclaimingReplacedAttributes) {
   RunCase(attributes);
 }
 
+// Reusing a released number drops the long text its record still holds, which also makes the
+// store rebuild, then inside AddNode.
+TEST(XmlAllocationFailure, ReclaimingTextsOfReusedNodes) {
+  Case reused{"reused",
+              [] {
+                XmlDocument doc = Loaded(WideRoot());
+                for (int32_t k = 1; k <= 12; ++k)
+                  doc.SetNode(k, std::nullopt, T(Long('a' + k, k)));
+                return doc;
+              },
+              {}};
+  for (int32_t k = 1; k <= 12; ++k) {
+    reused.steps.push_back(Delete(k));
+    reused.steps.push_back(Add(0));
+  }
+  RunCase(reused);
+}
+
 TEST(XmlAllocationFailure, ReplacingTheWholeTable) {
   const XmlDocument wide = Loaded(WideRoot());
   Array<XmlNode> table;
