@@ -84,7 +84,7 @@ Bytes XmlDocument::MakeCdataMarker(const Bytes& data, int32_t length) {
 
 int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, bool zeroFree,
                                       std::string& out) {
-  const Bytes marker = MarkerAbsentFrom(in, 5, mayHoldAt);
+  Bytes marker = MarkerAbsentFrom(in, 5, mayHoldAt);
   // The rewritten data is built in one pass. Searching on after the section's "]]>" finds the
   // same openers as searching the rewritten data after the placeholder's first byte would,
   // since a placeholder holds no "<".
@@ -120,13 +120,22 @@ int32_t XmlDocument::ExtractCdataInto(std::string_view in, bool mayHoldAt, bool 
     cut(a, in.substr(a + kOpener.size(), b - a - kOpener.size()), b + kCloser.size());
   }
   if (k > 1) out.append(in.substr(copied));
-  cdataMarker = marker;
+  cdataMarker = std::move(marker);
   return k - 1;
 }
 
 int32_t XmlDocument::ExtractCdata(Bytes& data) {
   std::string rewritten;
-  const int32_t sections = ExtractCdataInto(data.view(), true, false, rewritten);
+  // The sections cut out so far are dropped again when memory runs out part-way; the marker
+  // and data are only replaced once nothing can fail.
+  const int32_t sectionsBefore = nodes.SectionCount();
+  int32_t sections = 0;
+  try {
+    sections = ExtractCdataInto(data.view(), true, false, rewritten);
+  } catch (...) {
+    nodes.DropSectionsAfter(sectionsBefore);
+    throw;
+  }
   if (sections > 0) data = Bytes(std::move(rewritten));
   return sections;
 }

@@ -3,10 +3,22 @@
 
 namespace quorvane {
 
-XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
+XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
+  // Copied whole before anything is replaced, so that running out of memory part-way leaves
+  // this document as it was.
+  if (this != &other) {
+    XmlDocument copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+XmlDocument& XmlDocument::operator=(XmlDocument&& other) {
   if (this == &other) return *this;
-  rawData = std::move(other.rawData);
+  // The store first: it is the one member whose move may allocate, and it leaves both
+  // documents as they were when it fails. The other moves cannot fail.
   nodes = std::move(other.nodes);
+  rawData = std::move(other.rawData);
   cdataMarker = std::move(other.cdataMarker);
   root = other.root;
   freeNumbers = std::move(other.freeNumbers);
@@ -18,7 +30,7 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
   return *this;
 }
 
-void XmlDocument::Clear() {
+void XmlDocument::Clear() noexcept {
   nodes.Clear();
   freeNumbers.clear();
   freeCount.clear();
@@ -63,10 +75,23 @@ int32_t XmlDocument::GetNodeCount() const { return nodes.Count(); }
 
 void XmlDocument::PushFree(int32_t number) {
   freeNumbers.push_back(number);
-  ++freeCount[number];
+  try {
+    ++freeCount[number];
+  } catch (...) {
+    freeNumbers.pop_back();
+    throw;
+  }
 }
 
-int32_t XmlDocument::PopFree() {
+void XmlDocument::UnpushFree() noexcept {
+  const int32_t number = freeNumbers.back();
+  freeNumbers.pop_back();
+  if (auto it = freeCount.find(number); it != freeCount.end() && --it->second == 0) {
+    freeCount.erase(it);
+  }
+}
+
+int32_t XmlDocument::PopFree() noexcept {
   const int32_t number = freeNumbers.front();
   freeNumbers.pop_front();
   if (auto it = freeCount.find(number); it != freeCount.end() && --it->second == 0) {

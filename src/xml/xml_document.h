@@ -35,20 +35,27 @@ struct XmlNode {
 // The document keeps its table in a node store of its own (xml_store.h) and hands out copies.
 // Records refer to each other by number only, so copying and destroying a document are flat
 // whatever the nesting depth; the defaulted copy and destructor suffice.
+//
+// Running out of memory: the library lets std::bad_alloc through to the caller (the program
+// installs its out-of-memory stop, so there none arrives). Every operation that changes the
+// document then leaves it as it was before the call, except LoadData and ParseXml, which leave
+// it cleared, as malformed data does; none leaves it half-changed.
 class XmlDocument {
  public:
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = default;
   XmlDocument(XmlDocument&&) noexcept = default;
-  XmlDocument& operator=(const XmlDocument&) = default;
+  XmlDocument& operator=(const XmlDocument& other);
   // Moving a document into itself leaves it as it was; member by member, the free list would
-  // be emptied while its count of released numbers stayed.
-  XmlDocument& operator=(XmlDocument&& other) noexcept;
+  // be emptied while its count of released numbers stayed. Not noexcept: when this document's
+  // sections array has been handed out, it is rebuilt to show the moved-in sections.
+  XmlDocument& operator=(XmlDocument&& other);
 
   // ---- Node access (xml_document.cpp) ------------------------------------------------------
 
   // 1 when loaded, 0 when not (the document is then empty). utf8ByDefault != 0 decodes the data
   // from UTF-8 unless its declaration names gb2312. Empty data loads as a document without root.
+  // Running out of memory part-way leaves the document empty too, and lets std::bad_alloc out.
   int32_t LoadData(const Bytes& data, int32_t utf8ByDefault = 0, int32_t quoteAware = 0);
   // 1 and a deep copy in `record`; 0 and `record` untouched when `number` is no live node.
   // 0 stands for the root.
@@ -57,7 +64,7 @@ class XmlDocument {
   Text GetNodeName(int32_t number) const;
 
   // Empties every field; the document is then as new.
-  void Clear();
+  void Clear() noexcept;
   // -1 for a number outside the table or released, 0 for the root, 1 for any other live node.
   // 0 itself is an ordinary number here and never live.
   int32_t CheckNode(int32_t number) const;
@@ -122,7 +129,8 @@ class XmlDocument {
   static Bytes MakeCdataMarker(const Bytes& data, int32_t length = 5);
   // The section whose placeholder value holds, or value itself (up to its first zero byte).
   Text RestoreCdata(const Bytes& value) const;
-  // Fills nodes and root from data; 0 (and the document cleared) for malformed input.
+  // Fills nodes and root from data; 0 (and the document cleared) for malformed input, and the
+  // document cleared when memory runs out.
   int32_t ParseXml(const Bytes& data, int32_t quoteAware);
   // Replaces pieces by data split at the one-byte delimiter outside double quotes; the last
   // piece is always appended, even empty. An empty delimiter gives data as the one piece.
@@ -146,6 +154,8 @@ class XmlDocument {
   int32_t LiveIndex(int32_t number) const;
   // The number of the section whose placeholder value holds, or 0: RestoreCdata's choice.
   int32_t RestoredSection(std::string_view value) const;
+  // LoadData itself, which clears the document when this throws.
+  int32_t LoadInto(const Bytes& data, int32_t utf8ByDefault, int32_t quoteAware);
   // The passes as LoadData runs them. ConvertEncodingInto sets `changed` only when the
   // conversion changes a byte; plainAscii, when known, spares it the look at every byte.
   // ExtractCdataInto searches the data for its marker only when mayHoldAt (an "@" occurs in
@@ -156,10 +166,13 @@ class XmlDocument {
                                      bool& changed);
   int32_t ExtractCdataInto(std::string_view data, bool mayHoldAt, bool zeroFree, std::string& out);
   int32_t ParseStored(int32_t quoteAware, bool zeroFree);
-  // ReleaseNode's walk, for DeleteNode, which has unlinked the node itself.
+  // ReleaseNode's walk, for DeleteNode. When memory runs out, the numbers it has released so
+  // far are taken back.
   void ReleaseSubtree(int32_t number);
   void PushFree(int32_t number);
-  int32_t PopFree();
+  // Takes back the number PushFree added last.
+  void UnpushFree() noexcept;
+  int32_t PopFree() noexcept;
   // Forgets the editing bookkeeping below; trusted says whether the new table is one that
   // only the loader and the editing operations have built.
   void ResetEditing(bool trusted);
@@ -179,7 +192,21 @@ class XmlDocument {
   Array<int32_t> VisibleChildren(int32_t index) const;
   // Position of the first unmarked occurrence of number in parent's list, 0 when none.
   int32_t ChildPosition(int32_t parent, int32_t number);
-  void RemoveChildAt(int32_t parent, int32_t position);
+  // Removing entry `position` of parent's list, in two halves: the first allocates what the
+  // removal needs, the second (or the cancelling) allocates nothing, so DeleteNode can release
+  // the subtree in between and still be whole or not at all.
+  struct Unlinking {
+    int32_t parent = 0;
+    int32_t position = 0;
+    RemovedEntries* removed = nullptr;
+    // The entry in removedChildren was made for this removal.
+    bool addedEntry = false;
+    // The list without the entry, when it is compacted now.
+    std::optional<Array<int32_t>> kept;
+  };
+  Unlinking PrepareUnlink(int32_t parent, int32_t position);
+  void CommitUnlink(Unlinking& unlinking) noexcept;
+  void CancelUnlink(Unlinking& unlinking) noexcept;
 
   // A member added here joins the move assignment in xml_document.cpp.
   Bytes rawData;

@@ -1,6 +1,9 @@
 // Editing the table in place. A node keeps its number for life; released numbers go to
 // freeNumbers and AddNode hands them out again in the order of release.
+#include <optional>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xml/xml_document.h"
@@ -57,17 +60,54 @@ int32_t XmlDocument::ChildPosition(int32_t parent, int32_t number) {
   return 0;
 }
 
-void XmlDocument::RemoveChildAt(int32_t parent, int32_t position) {
+XmlDocument::Unlinking XmlDocument::PrepareUnlink(int32_t parent, int32_t position) {
+  Unlinking unlinking;
+  if (position <= 0) return unlinking;
+  unlinking.parent = parent;
+  unlinking.position = position;
   const int32_t count = nodes.Node(parent).childCount;
-  RemovedEntries& removed = removedChildren[parent];
-  if (removed.at.size() < static_cast<size_t>(count)) {
-    removed.at.resize(static_cast<size_t>(count), false);
+  auto [it, added] = removedChildren.try_emplace(parent);
+  unlinking.removed = &it->second;
+  unlinking.addedEntry = added;
+  try {
+    RemovedEntries& removed = it->second;
+    // Unmarked room at the end changes nothing the list shows.
+    if (removed.at.size() < static_cast<size_t>(count)) {
+      removed.at.resize(static_cast<size_t>(count), false);
+    }
+    if ((removed.count + 1) * 2 > count) {
+      // Half the list will be marked: compacting it now costs no more than the deletions so
+      // far did.
+      Array<int32_t> kept;
+      kept.Reserve(count - removed.count - 1);
+      const std::span<const int32_t> children = nodes.Children(nodes.Node(parent));
+      for (int32_t i = 1; i <= count; ++i) {
+        if (i != position && !IsRemoved(&removed, i))
+          kept.Append(children[static_cast<size_t>(i - 1)]);
+      }
+      unlinking.kept = std::move(kept);
+    }
+  } catch (...) {
+    CancelUnlink(unlinking);
+    throw;
   }
-  removed.at[static_cast<size_t>(position - 1)] = true;
-  ++removed.count;
-  if (removed.count * 2 <= count) return;
-  // Half the list is marked: compacting it now costs no more than the deletions so far did.
-  const Array<int32_t> kept = VisibleChildren(parent);
+  return unlinking;
+}
+
+void XmlDocument::CancelUnlink(Unlinking& unlinking) noexcept {
+  if (unlinking.addedEntry) removedChildren.erase(unlinking.parent);
+  unlinking = Unlinking();
+}
+
+void XmlDocument::CommitUnlink(Unlinking& unlinking) noexcept {
+  if (unlinking.position <= 0) return;
+  const int32_t parent = unlinking.parent;
+  if (!unlinking.kept) {
+    unlinking.removed->at[static_cast<size_t>(unlinking.position - 1)] = true;
+    ++unlinking.removed->count;
+    return;
+  }
+  const Array<int32_t>& kept = *unlinking.kept;
   removedChildren.erase(parent);
   nodes.ShrinkChildren(parent, std::span<const int32_t>(kept.begin(), kept.end()));
   if (!slotOf.empty()) {
@@ -85,26 +125,25 @@ int32_t XmlDocument::AddNode(int32_t parent) {
   if (CheckNode(parent) < 0) return -1;
 
   // An imported free list may hold numbers outside the table; they name no entry to reuse.
-  while (!freeNumbers.empty() && (freeNumbers.front() < 1 || freeNumbers.front() > nodes.Count())) {
+  // They are dropped with the number taken, once the node is in place.
+  size_t skipped = 0;
+  while (skipped < freeNumbers.size() &&
+         (freeNumbers[skipped] < 1 || freeNumbers[skipped] > nodes.Count())) {
+    ++skipped;
+  }
+  const bool reused = skipped < freeNumbers.size();
+  const int32_t k = reused ? freeNumbers[skipped] : nodes.Count() + 1;
+  // An entry for a number that is not in its parent's list yet reads as "no position", so the
+  // cache may grow before the node is added.
+  if (!slotOf.empty() && slotOf.size() <= static_cast<size_t>(k)) {
+    slotOf.resize(static_cast<size_t>(k) + 1, 0);
+  }
+  nodes.AddChild(parent, k);
+  // Nothing below allocates.
+  for (size_t i = 0; i < skipped + (reused ? 1 : 0); ++i)
     PopFree();
-  }
-  int32_t k;
-  if (!freeNumbers.empty()) {
-    k = PopFree();
-    nodes.Reset(k, parent);
-    removedChildren.erase(k);
-  } else {
-    k = nodes.Count() + 1;
-    xml_detail::NodeRecord node;
-    node.parent = parent;
-    node.number = k;
-    nodes.AppendNode(node);
-  }
-  nodes.AppendChild(parent, k);
-  if (!slotOf.empty()) {
-    if (slotOf.size() <= static_cast<size_t>(k)) slotOf.resize(static_cast<size_t>(k) + 1, 0);
-    slotOf[static_cast<size_t>(k)] = nodes.Node(parent).childCount;
-  }
+  if (reused) removedChildren.erase(k);
+  if (!slotOf.empty()) slotOf[static_cast<size_t>(k)] = nodes.Node(parent).childCount;
   return k;
 }
 
@@ -112,9 +151,10 @@ void XmlDocument::SetNode(int32_t number, std::optional<Text> name, std::optiona
                           std::optional<Array<XmlAttribute>> attributes) {
   const int32_t index = LiveIndex(number);
   if (index == 0) return;
-  if (name) nodes.SetName(index, name->view());
-  if (text) nodes.SetText(index, text->view());
-  if (attributes) nodes.SetAttributes(index, *attributes);
+  auto view = [](const std::optional<Text>& part) {
+    return part ? std::optional<std::string_view>(part->view()) : std::nullopt;
+  };
+  nodes.SetParts(index, view(name), view(text), attributes ? &*attributes : nullptr);
 }
 
 int32_t XmlDocument::DeleteNode(int32_t number) {
@@ -123,71 +163,91 @@ int32_t XmlDocument::DeleteNode(int32_t number) {
   // A node without a parent (a second top-level element, or a child of an element that never
   // ended) sits in no children list, so there is nothing to unlink.
   const int32_t parent = nodes.Node(number).parent;
-  if (parent >= 1 && parent <= nodes.Count()) {
-    const int32_t position = ChildPosition(parent, number);
-    if (position > 0) RemoveChildAt(parent, position);
+  int32_t position = 0;
+  if (parent >= 1 && parent <= nodes.Count()) position = ChildPosition(parent, number);
+  Unlinking unlinking = PrepareUnlink(parent, position);
+  try {
+    ReleaseSubtree(number);
+  } catch (...) {
+    CancelUnlink(unlinking);
+    throw;
   }
-  ReleaseSubtree(number);
+  CommitUnlink(unlinking);
   return 1;
 }
 
 void XmlDocument::ReleaseNode(int32_t number) {
+  const bool live = CheckNode(number) >= 0;
+  ReleaseSubtree(number);
   // Released from outside DeleteNode, the number stays in its parent's list, and reusing it
   // there lists it twice: the one-position-per-node cache no longer holds, and DeleteNode must
   // search for the first occurrence as it does in an imported table.
-  if (CheckNode(number) >= 0) {
+  if (live) {
     trustedTree = false;
     slotOf.clear();
   }
-  ReleaseSubtree(number);
 }
 
 void XmlDocument::ReleaseSubtree(int32_t number) {
   // Pre-order with an explicit stack: the node, then each child followed by its descendants.
   // A number that is no longer live is skipped, so a cyclic imported table cannot loop and no
   // number enters the free list twice.
-  std::vector<int32_t> pending{number};
-  while (!pending.empty()) {
-    const int32_t n = pending.back();
-    pending.pop_back();
-    if (CheckNode(n) < 0) continue;
-    PushFree(n);
-    const std::span<const int32_t> children = nodes.Children(nodes.Node(n));
-    const RemovedEntries* removed = RemovedOf(n);
-    for (int32_t i = static_cast<int32_t>(children.size()); i >= 1; --i) {
-      if (!IsRemoved(removed, i)) pending.push_back(children[static_cast<size_t>(i - 1)]);
+  const size_t releasedBefore = freeNumbers.size();
+  try {
+    std::vector<int32_t> pending{number};
+    while (!pending.empty()) {
+      const int32_t n = pending.back();
+      pending.pop_back();
+      if (CheckNode(n) < 0) continue;
+      PushFree(n);
+      const std::span<const int32_t> children = nodes.Children(nodes.Node(n));
+      const RemovedEntries* removed = RemovedOf(n);
+      for (int32_t i = static_cast<int32_t>(children.size()); i >= 1; --i) {
+        if (!IsRemoved(removed, i)) pending.push_back(children[static_cast<size_t>(i - 1)]);
+      }
     }
+  } catch (...) {
+    while (freeNumbers.size() > releasedBefore)
+      UnpushFree();
+    throw;
   }
 }
 
 void XmlDocument::ExportNodes(Array<XmlNode>& nodesOut, Array<int32_t>& freeNumbersOut,
                               int32_t& rootOut) const {
+  // Both copies are made before either variable is replaced.
   Array<XmlNode> copies;
   copies.Reserve(nodes.Count());
   for (int32_t k = 1; k <= nodes.Count(); ++k)
     copies.Append(nodes.Materialize(k));
   for (const auto& [index, removed] : removedChildren)
     copies[index].children = VisibleChildren(index);
-  nodesOut = std::move(copies);
   Array<int32_t> freeOut;
   freeOut.Reserve(static_cast<int32_t>(freeNumbers.size()));
   for (int32_t number : freeNumbers)
     freeOut.Append(number);
+  nodesOut = std::move(copies);
   freeNumbersOut = std::move(freeOut);
   rootOut = root;
 }
 
 void XmlDocument::ImportNodes(const Array<XmlNode>& nodesIn, const Array<int32_t>& freeNumbersIn,
                               int32_t rootIn) {
-  // Copied before Clear, in case the arguments are views of this very document.
+  // Everything is copied before anything is replaced: the arguments may be views of this very
+  // document, and running out of memory part-way must leave it as it was. The new store has
+  // no sections, raw data or marker, as after Clear.
   xml_detail::NodeStore nodesCopy;
   nodesCopy.InstallNodes(nodesIn);
   std::deque<int32_t> freeCopy(freeNumbersIn.begin(), freeNumbersIn.end());
-  Clear();
+  std::unordered_map<int32_t, int32_t> countCopy;
+  for (int32_t number : freeCopy)
+    ++countCopy[number];
   nodes = std::move(nodesCopy);
+  // Nothing below allocates.
+  rawData = Bytes();
+  cdataMarker = Bytes();
   freeNumbers = std::move(freeCopy);
-  for (int32_t number : freeNumbers)
-    ++freeCount[number];
+  freeCount = std::move(countCopy);
   root = rootIn;
   ResetEditing(false);
 }

@@ -9,6 +9,17 @@
 
 namespace quorvane {
 int32_t XmlDocument::LoadData(const Bytes& data, int32_t utf8ByDefault, int32_t quoteAware) {
+  // A load reuses the memory of the document it replaces, so running out of memory part-way
+  // cannot give the old document back: it leaves the document cleared, as malformed data does.
+  try {
+    return LoadInto(data, utf8ByDefault, quoteAware);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+int32_t XmlDocument::LoadInto(const Bytes& data, int32_t utf8ByDefault, int32_t quoteAware) {
   // The previous raw buffer's memory is reused for the new copy: the program reloads its one
   // document with every query, and a fresh 16 MiB allocation costs page faults each time.
   std::string buffer = std::move(rawData.mutable_str());
@@ -44,8 +55,13 @@ int32_t XmlDocument::LoadData(const Bytes& data, int32_t utf8ByDefault, int32_t 
 }
 
 int32_t XmlDocument::ParseXml(const Bytes& data, int32_t quoteAware) {
-  nodes.ParsedBytes().assign(data.view());
-  return ParseStored(quoteAware, false);
+  try {
+    nodes.ParsedBytes().assign(data.view());
+    return ParseStored(quoteAware, false);
+  } catch (...) {
+    Clear();
+    throw;
+  }
 }
 
 int32_t XmlDocument::ParseStored(int32_t quoteAware, bool zeroFree) {

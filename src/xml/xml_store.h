@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,8 +55,11 @@ class NodeStore {
   // A copy has handed out no reference to its sections yet.
   NodeStore(const NodeStore& other);
   NodeStore(NodeStore&& other) noexcept;
+  // Both assignments leave this store as it was when memory runs out: a moved-in store's
+  // sections are shown in this store's array form, when a caller holds it, and that takes
+  // memory.
   NodeStore& operator=(const NodeStore& other);
-  NodeStore& operator=(NodeStore&& other) noexcept;
+  NodeStore& operator=(NodeStore&& other);
 
   // ---- Reading ------------------------------------------------------------------------------
 
@@ -89,7 +93,11 @@ class NodeStore {
   // second time.
   Span SectionText(int32_t k) const { return sections_[static_cast<size_t>(k - 1)].text; }
   // zeroFree: the caller knows that content holds no zero byte, so it need not be searched.
+  // When memory runs out, the store is left as it was.
   void AppendSection(std::string_view content, bool zeroFree = false);
+  // Drops the sections after the first `count`, which must be the last bytes of the arena, as
+  // those appended since SectionCount() was `count` are when nothing else was kept meanwhile.
+  void DropSectionsAfter(int32_t count) noexcept;
   // The sections as an array of their own, built on first need. From then on it is kept in
   // step with every change, since a caller may hold the reference handed out here.
   const Array<Bytes>& SectionsArray() const;
@@ -99,7 +107,8 @@ class NodeStore {
   // The bytes the next parse reads. A load writes its working data straight into them; the
   // store keeps them, and the load's spans point into them.
   std::string& ParsedBytes() { return parsed_; }
-  // Empties the table and its pools for a parse; the sections stay.
+  // Empties the table and its pools for a parse; the sections stay. When memory runs out, the
+  // store is left as it was.
   void ClearNodes();
   // The span of bytes that lie in ParsedBytes().
   Span SpanOfParsed(std::string_view bytes) const {
@@ -113,17 +122,18 @@ class NodeStore {
   void AppendChildList(NodeRecord& node, std::span<const int32_t> numbers);
 
   // ---- Editing: replaced texts and lists leave waste, which is reclaimed once it is half the
-  //      store, so that editing for ever in a loaded document keeps its memory bounded --------
+  //      store, so that editing for ever in a loaded document keeps its memory bounded. Each
+  //      edit is whole or not at all: when memory runs out, the store is left as it was -------
 
-  void SetName(int32_t k, std::string_view name);
-  void SetText(int32_t k, std::string_view text);
-  void SetAttributes(int32_t k, const Array<XmlAttribute>& attributes);
-  // Empties record k's name, text, attributes and children (keeping the list's room) and gives
-  // it the parent; its number stays.
-  void Reset(int32_t k, int32_t parent);
-  void AppendChild(int32_t parent, int32_t child);
+  // Replaces the given parts of record k.
+  void SetParts(int32_t k, std::optional<std::string_view> name,
+                std::optional<std::string_view> text, const Array<XmlAttribute>* attributes);
+  // Appends child k to parent's list. k = Count() + 1 appends a new record with that number;
+  // a smaller k is emptied (name, text, attributes and children, keeping the list's room) and
+  // keeps its number. Either way k gets the parent.
+  void AddChild(int32_t parent, int32_t k);
   // Replaces record k's list by `kept`, which is no longer than it.
-  void ShrinkChildren(int32_t k, std::span<const int32_t> kept);
+  void ShrinkChildren(int32_t k, std::span<const int32_t> kept) noexcept;
 
   // ---- Whole table --------------------------------------------------------------------------
 
@@ -132,24 +142,40 @@ class NodeStore {
   // Replaces the table by copies of the given records, unchecked; the sections stay.
   void InstallNodes(const Array<XmlNode>& nodes);
   // Empties the store; its memory is kept for the next load.
-  void Clear();
+  void Clear() noexcept;
 
  private:
+  // The ends of the arena and the pools and the waste counts: what an edit changes besides
+  // the records it touches. An edit that runs out of memory part-way goes back to them.
+  struct Ends {
+    size_t arena = 0;
+    size_t nodes = 0;
+    size_t attributes = 0;
+    size_t children = 0;
+    size_t wastedBytes = 0;
+    size_t wastedAttributes = 0;
+    size_t wastedChildren = 0;
+  };
+  Ends CurrentEnds() const;
+  void RestoreEnds(const Ends& ends) noexcept;
   // Appends the bytes up to their first zero byte to the arena. They must not lie in it.
   Span Keep(std::string_view bytes);
-  void ReplaceSpan(Span& span, std::string_view bytes);
-  // The node's attributes become waste and it has none; then copies of the given ones, kept in
-  // the arena at the pool's end.
-  void DropAttributes(NodeRecord& node);
+  // Copies of the given attributes, kept in the arena at the pool's end; node's run is set to
+  // them.
   void KeepAttributes(NodeRecord& node, const Array<XmlAttribute>& attributes);
+  // Counts node's texts, or its attributes, as waste.
+  void WasteTexts(const NodeRecord& node);
+  void WasteAttributes(const NodeRecord& node);
   void AddWaste(Span span) {
     if ((span.offset & Span::kInArena) != 0) wastedBytes_ += span.length;
   }
   void ReclaimWaste();
-  // Rebuilds the arena, keeping the sections and the texts of every record (released ones
-  // too: they are exported as they are), and the pools without their waste.
+  // Rebuilds the arena, keeping the sections and, with keepNodes, the texts of every record
+  // (released ones too: they are exported as they are) and the pools without their waste;
+  // without keepNodes, the table and pools are emptied. The new store is built aside and
+  // swapped in, so running out of memory part-way leaves the store as it was.
   void Compact(bool keepNodes);
-  void RefreshSectionsArray() const;
+  Array<Bytes> BuildSectionsArray() const;
 
   std::string parsed_;
   std::string arena_;

@@ -62,32 +62,41 @@ void XmlDocument::WriteNodeXml(int32_t number, Text& output) const {
     marked.resize(static_cast<size_t>(nodes.Count()) + 1, 0);
   }
   std::vector<Frame> path;
+  // A node is marked only once its frame is on the path, so that when memory runs out the marks
+  // of the path are all there is to clear: a mark left set would hide the node from every
+  // later write.
   auto open = [&](int32_t index) {
+    path.push_back({index, 1, RemovedOf(index)});
     marked[static_cast<size_t>(index)] = 1;
     AppendStartTag(nodes, nodes.Node(index), out);
-    path.push_back({index, 1, RemovedOf(index)});
   };
 
-  open(start);
-  while (!path.empty()) {
-    Frame& frame = path.back();
-    const xml_detail::NodeRecord& node = nodes.Node(frame.index);
-    if (frame.nextChild > node.childCount) {
-      out.append("</");
-      out.append(nodes.View(node.name));
-      out.push_back('>');
-      marked[static_cast<size_t>(frame.index)] = 0;
-      path.pop_back();
-      continue;
+  try {
+    open(start);
+    while (!path.empty()) {
+      Frame& frame = path.back();
+      const xml_detail::NodeRecord& node = nodes.Node(frame.index);
+      if (frame.nextChild > node.childCount) {
+        out.append("</");
+        out.append(nodes.View(node.name));
+        out.push_back('>');
+        marked[static_cast<size_t>(frame.index)] = 0;
+        path.pop_back();
+        continue;
+      }
+      const int32_t position = frame.nextChild++;
+      if (IsRemoved(frame.removed, position)) continue;
+      const int32_t child = nodes.Children(node)[static_cast<size_t>(position - 1)];
+      // 0 is no node number; as a child it would restart the document with a declaration.
+      if (child == 0) continue;
+      const int32_t index = LiveIndex(child);
+      if (index == 0 || marked[static_cast<size_t>(index)] != 0) continue;
+      open(index);
     }
-    const int32_t position = frame.nextChild++;
-    if (IsRemoved(frame.removed, position)) continue;
-    const int32_t child = nodes.Children(node)[static_cast<size_t>(position - 1)];
-    // 0 is no node number; as a child it would restart the document with a declaration.
-    if (child == 0) continue;
-    const int32_t index = LiveIndex(child);
-    if (index == 0 || marked[static_cast<size_t>(index)] != 0) continue;
-    open(index);
+  } catch (...) {
+    for (const Frame& frame : path)
+      marked[static_cast<size_t>(frame.index)] = 0;
+    throw;
   }
   if (number == 0) {
     output = Text(std::move(out));
