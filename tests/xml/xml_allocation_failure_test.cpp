@@ -13,6 +13,7 @@
 // This program replaces the global allocation functions, which is why it is a program of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -39,8 +40,13 @@ void* Allocate(std::size_t size, std::size_t alignment = 0) {
   void* p = nullptr;
   if (alignment == 0) {
     p = std::malloc(size);
-  } else {
-    p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  } else if (void* raw = std::malloc(size + alignment + sizeof(void*)); raw != nullptr) {
+    // Carved out of a larger block whose start is kept just before the aligned address:
+    // std::aligned_alloc is not there on every platform.
+    const auto start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+    const std::uintptr_t aligned = (start + alignment - 1) / alignment * alignment;
+    reinterpret_cast<void**>(aligned)[-1] = raw;
+    p = reinterpret_cast<void*>(aligned);
   }
   if (p == nullptr) throw std::bad_alloc();
   return p;
@@ -57,6 +63,9 @@ void* AllocateOrNull(std::size_t size, std::size_t alignment = 0) noexcept {
 // Out of line, so that the compiler does not see the pairing of new with free that it would
 // warn about once an inlined delete meets an inlined new.
 [[gnu::noinline]] void Free(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void FreeAligned(void* p) noexcept {
+  if (p != nullptr) std::free(static_cast<void**>(p)[-1]);
+}
 
 }  // namespace
 
@@ -88,12 +97,14 @@ void operator delete(void* p, std::size_t) noexcept { Free(p); }
 void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  FreeAligned(p);
+}
 
 namespace quorvane {
 namespace {
