@@ -62,11 +62,13 @@ class VirtualDisplay {
       _exit(127);
     }
     close(ends[1]);
-    // Xvfb writes the display number once it accepts connections.
-    char number[16] = {};
-    ssize_t got = pid_ > 0 ? read(ends[0], number, sizeof number - 1) : -1;
+    // Xvfb writes the display number and a line end once it accepts connections.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
+      number += c;
     close(ends[0]);
-    if (got > 0) display_ = ":" + std::string(number, static_cast<size_t>(got) - 1);
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
