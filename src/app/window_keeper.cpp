@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <chrono>
 #include <deque>
@@ -17,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 constexpr Clock::duration kLeastInterval = std::chrono::milliseconds(10);
 
 int heldDepth = 0;
-bool drainPosted = false;
+// The application a drain is posted to and not yet run; a test may make a new application.
+QPointer<QCoreApplication> drainPostedTo;
 
 std::deque<std::function<void()>>& Waiting() {
   static std::deque<std::function<void()>> waiting;
@@ -27,7 +29,7 @@ std::deque<std::function<void()>>& Waiting() {
 void PostDrain();
 
 void Drain() {
-  drainPosted = false;
+  drainPostedTo = nullptr;
   // Posted events are delivered during a wait too; then the actions wait for the next chance.
   if (HandlersHeld()) {
     PostDrain();
@@ -43,9 +45,10 @@ void Drain() {
 }
 
 void PostDrain() {
-  if (drainPosted) return;
-  drainPosted = true;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &Drain, Qt::QueuedConnection);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || drainPostedTo == app) return;
+  drainPostedTo = app;
+  QMetaObject::invokeMethod(app, &Drain, Qt::QueuedConnection);
 }
 
 class HeldScope {
