@@ -29,10 +29,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   if (RegisterClassExW(&windowClass) == 0) {
     return 1;
   }
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"QuorvaneV1.5",
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 750, 628, nullptr, nullptr,
-                                instance, nullptr);
+  HWND window =
+      CreateWindowExW(0, windowClass.lpszClassName, L"QuorvaneV1.5",
+                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, 750, 628, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) {
     return 1;
   }
