@@ -16,9 +16,11 @@
 //
 // Every wait is bounded, so that a program that never shows up or never ends fails the test
 // instead of hanging it.
+// windows.h first: the shell's headers build on its types.
+#include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
