@@ -17,6 +17,9 @@ unix_install_dir="$prefix/drive_c/Program Files/Quorvane"
 shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvane.lnk'
 unix_shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
+installed="LICENSE.txt
+quorvane.exe
+uninstall.exe"
 # Written when a run leaves the prefix as clean as it found it; a prefix without it (a run
 # that failed half-way) is made anew rather than trusted.
 clean_marker="$prefix/.installer-test-clean"
@@ -67,9 +70,7 @@ echo "installed in $((SECONDS - started)) s"
 [ "$code" -eq 0 ] || fail "the silent install exited with $code"
 stop_if_failed
 
-expect_equal "the installed files" "LICENSE.txt
-quorvane.exe
-uninstall.exe" "$(installed_files)"
+expect_equal "the installed files" "$installed" "$(installed_files)"
 cmp -s "$unix_install_dir/quorvane.exe" "$stage/quorvane.exe" || fail "the installed program is not the built one"
 cmp -s "$unix_install_dir/LICENSE.txt" "$stage/LICENSE.txt" || fail "the installed licence is not the project's"
 
@@ -124,15 +125,21 @@ expect_equal "the silent install's exit code while the program runs" 2 "$code"
 code=0
 probe run-all 60 "\"$install_dir\\uninstall.exe\" /S _?=$install_dir" >/dev/null || code=$?
 expect_equal "the silent uninstall's exit code while the program runs" 2 "$code"
-expect_equal "the files after uninstalling while the program runs" "LICENSE.txt
-quorvane.exe
-uninstall.exe" "$(installed_files)"
+expect_equal "the files after uninstalling while the program runs" "$installed" "$(installed_files)"
 [ -f "$unix_shortcut" ] || fail "uninstalling while the program runs removed the shortcut"
 expect_equal "the entry after uninstalling while the program runs" "$entry" "$(registry_view 64)"
 
 closed=$(probe close-window "$title" 20 || true)
 expect_equal "closing the program" "program=$install_dir\\quorvane.exe
 exit=0" "$closed"
+stop_if_failed
+
+# --- Installing again over the install, as an update does: the same files and entry.
+code=0
+in_wine "$setup" /S || code=$?
+[ "$code" -eq 0 ] || fail "installing over the install exited with $code"
+expect_equal "the files after installing again" "$installed" "$(installed_files)"
+expect_equal "the entry after installing again" "$entry" "$(registry_view 64)"
 stop_if_failed
 
 # --- Silent uninstall, as Add/Remove Programs runs it. The uninstaller returns at once and a
