@@ -4,13 +4,11 @@
 # its Start-menu shortcut, and uninstalls it again, checking that nothing of it is left and
 # that a file of the user's in the program's folder stays. Also checks that the portable zip
 # holds the program alone.
-#   check_windows_installer.sh CMAKE WINE_RUN PREFIX PROBE STAGE SETUP ZIP TITLE
+#   check_windows_installer.sh CMAKE WINE_RUN PREFIX PROBE STAGE SETUP ZIP TITLE VERSION
 # STAGE is the folder of what ships (quorvane.exe, LICENSE.txt). The program needs a display:
 # ctest runs this under xvfb-run. Every Wine call is bounded by a timeout.
 set -euo pipefail
-cmake=$1 wine_run=$2 prefix=$3 probe=$4 stage=$5 setup=$6 zip=$7 title=$8
-version=${title#Quorvane}
-version=${version#V}
+cmake=$1 wine_run=$2 prefix=$3 probe=$4 stage=$5 setup=$6 zip=$7 title=$8 version=$9
 
 install_dir='C:\Program Files\Quorvane'
 unix_install_dir="$prefix/drive_c/Program Files/Quorvane"
