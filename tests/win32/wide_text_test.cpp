@@ -62,7 +62,7 @@ TEST(WideText, Utf8CaptionsToUtf16) {
                          "b"),
             L"a\uFFFDb");
   EXPECT_EQ(WideFromUtf8("\xE4\xB8"), L"\uFFFD\uFFFD");  // cut short
-  EXPECT_EQ(WideFromUtf8("\xC0\xAF"), L"\uFFFD");  // overlong: one broken character
+  EXPECT_EQ(WideFromUtf8("\xC0\xAF"), L"\uFFFD");        // overlong: one broken character
   EXPECT_EQ(Utf8FromWide(L"\u67E5\xD83D\xDE00"), "\xE6\x9F\xA5\xF0\x9F\x98\x80");
 }
 
