@@ -105,9 +105,11 @@ void MainWindow::ConnectEventTable() {
 void MainWindow::Run(void (MainWindow::*handler)()) {
   // User input waits in the window system's queue during a fetch, but a handler can still be
   // asked for then: the window coming back to the front hands the focus to 编辑框5, a timer or
-  // a screen reader presses a button. It runs once the running handler has ended.
-  RunWhenHandlersMayRun([window = QPointer<MainWindow>(this), handler] {
-    if (window) (window->*handler)();
+  // a screen reader presses a button. It runs once the running handler has ended, unless the
+  // window has been closed by then (the user's Escape waited too, and is handled before what was
+  // asked for by the window itself): nothing starts for a window that is gone from the screen.
+  RunWhenHandlersMayRun([window = QPointer<MainWindow>(this), handler, shown = isVisible()] {
+    if (window && (window->isVisible() || !shown)) (window->*handler)();
   });
 }
 

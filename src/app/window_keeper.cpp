@@ -1,6 +1,7 @@
 #include "app/window_keeper.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -59,6 +60,24 @@ class HeldScope {
   HeldScope& operator=(const HeldScope&) = delete;
 };
 
+// A drag from another program is the user's input too, but it cannot wait in the queue: the
+// program that drags wants an answer at once, and the text would land in a box under the running
+// handler. Refused, as a window that does not respond refuses it; the drag goes elsewhere.
+class DropRefusal : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        event->ignore();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
 void KeepQtWindowAlive() {
@@ -69,8 +88,11 @@ void KeepQtWindowAlive() {
   if (now - last < kLeastInterval) return;
   {
     HeldScope held;
+    DropRefusal refusal;
+    app->installEventFilter(&refusal);
     // Only what is waiting already: the caller must get on with its transfer.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    app->removeEventFilter(&refusal);
   }
   last = Clock::now();
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "net/fetch_url.h"
@@ -59,6 +60,9 @@ struct CertificateCase {
   const char* host;  // "localhost" or "127.0.0.1"
   bool accepted;
 };
+
+// The row's name, for CTest's list and a failing run's report.
+void PrintTo(const CertificateCase& c, std::ostream* out) { *out << c.name; }
 
 std::string PrintCase(const testing::TestParamInfo<CertificateCase>& info) {
   return info.param.name;

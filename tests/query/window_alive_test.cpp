@@ -96,6 +96,7 @@ class WindowAliveTest : public QObject {
   void inputDuringEachFetchWaitsThenRunsInOrder();
   void windowDrawsAndAnimatesWhileAFetchWaits();
   void handlersAskedForDuringAFetchRunAfterIt();
+  void nothingAskedForAfterAWaitingCloseStartsOnceTheWindowIsGone();
 
  private:
   template <typename W>
@@ -311,6 +312,42 @@ void WindowAliveTest::handlersAskedForDuringAFetchRunAfterIt() {
   QCOMPARE(closing.requestsAtClose, withCaptcha.size());
   QVERIFY(!closing.handlerRunningAtClose);
   QCOMPARE(Log(), std::string());
+}
+
+void WindowAliveTest::nothingAskedForAfterAWaitingCloseStartsOnceTheWindowIsGone() {
+  // While the cover is fetched the user presses Escape, and then the window comes back to the
+  // front, which hands the focus to 编辑框5. The key waits for the query and then closes the
+  // window; the captcha that the focus asked for is not fetched for a window that is gone. The
+  // query is started by a click through the window system, as the user starts it, so that the
+  // waiting key comes right after the handler.
+  std::atomic<bool> escapeSent = false;
+  ServeSlowly([&escapeSent](const std::string& path) {
+    if (path != "/cover.bmp") return;
+    rfb->Key(kEscapeKeysym);
+    escapeSent = true;
+  });
+  auto* captchaBox = Find<QLineEdit>("编辑框5");
+  bool asked = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (asked || !HandlerRunning() || !escapeSent) return;
+    asked = true;
+    captchaBox->setFocus(Qt::ActiveWindowFocusReason);
+  });
+  probe.start(5ms);
+  CloseWatch closing(*site_);
+  window_->installEventFilter(&closing);
+
+  rfb->Click(OnScreen("按钮2"));
+  QTRY_VERIFY(closing.closed);
+  QVERIFY(asked);
+  QVERIFY(!closing.handlerRunningAtClose);
+  // Time enough for a captcha request to reach the site, were one made.
+  QTest::qWait(500);
+  QCOMPARE(Targets().size(), closing.requestsAtClose);
+  std::vector<std::string> query = Targets();
+  query.resize(QueryTargets().size());
+  QCOMPARE(query, QueryTargets());
 }
 
 int main(int argc, char* argv[]) {

@@ -2,8 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace quorvane::query_test {
 
@@ -113,6 +115,89 @@ int X11Desktop::PixelsOfColour(QRect onScreen, uint32_t rgb) {
   }
   std::free(image);
   return count;
+}
+
+void X11Desktop::SendDnd(uint32_t window, const char* type, uint32_t source, uint32_t data1,
+                         uint32_t data2, uint32_t data3, uint32_t data4) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(type);
+  message.data.data32[0] = source;
+  message.data.data32[1] = data1;
+  message.data.data32[2] = data2;
+  message.data.data32[3] = data3;
+  message.data.data32[4] = data4;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_);
+}
+
+bool X11Desktop::DropText(uint32_t window, QPoint onScreen, const std::string& text) {
+  const uint32_t status = Atom("XdndStatus");
+  const uint32_t finished = Atom("XdndFinished");
+  const uint32_t selection = Atom("XdndSelection");
+  const uint32_t source = xcb_generate_id(connection_);
+  xcb_create_window(connection_, 0, source, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_set_selection_owner(connection_, source, selection, XCB_CURRENT_TIME);
+  // Protocol version 5, the offered types in the message itself.
+  SendDnd(window, "XdndEnter", source, 5u << 24, Atom("UTF8_STRING"),
+          Atom("text/plain;charset=utf-8"), 0);
+  SendDnd(window, "XdndPosition", source, 0,
+          static_cast<uint32_t>(onScreen.x()) << 16 | static_cast<uint32_t>(onScreen.y()),
+          XCB_CURRENT_TIME, Atom("XdndActionCopy"));
+
+  // Waits for the window's answers, handing the text to whoever asks for the selection.
+  bool accepted = false;
+  bool answered = false;
+  bool done = false;
+  bool dropped = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    if (event == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_CLIENT_MESSAGE) {
+      const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      if (message->type == status && !answered) {
+        answered = true;
+        accepted = (message->data.data32[1] & 1) != 0;
+        if (accepted) {
+          SendDnd(window, "XdndDrop", source, 0, XCB_CURRENT_TIME, 0, 0);
+          dropped = true;
+        } else {
+          SendDnd(window, "XdndLeave", source, 0, 0, 0, 0);
+          done = true;
+        }
+      } else if (message->type == finished) {
+        done = true;
+      }
+    } else if (type == XCB_SELECTION_REQUEST) {
+      const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+      const uint32_t property = request->property != XCB_NONE ? request->property : request->target;
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                          request->target, 8, static_cast<uint32_t>(text.size()), text.data());
+      xcb_selection_notify_event_t notify{};
+      notify.response_type = XCB_SELECTION_NOTIFY;
+      notify.time = request->time;
+      notify.requestor = request->requestor;
+      notify.selection = request->selection;
+      notify.target = request->target;
+      notify.property = property;
+      xcb_send_event(connection_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                     reinterpret_cast<const char*>(&notify));
+      xcb_flush(connection_);
+    }
+    std::free(event);
+  }
+  xcb_destroy_window(connection_, source);
+  xcb_flush(connection_);
+  return accepted && dropped && done;
 }
 
 }  // namespace quorvane::query_test

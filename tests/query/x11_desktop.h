@@ -3,8 +3,10 @@
 // its request to close a window, and the pixels the screen shows.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <string>
 
 struct xcb_connection_t;
 
@@ -33,9 +35,16 @@ class X11Desktop {
   // How many pixels of a rectangle of the screen show the colour (0xRRGGBB).
   int PixelsOfColour(QRect onScreen, uint32_t rgb);
 
+  // Drags a text from another program over a point of a window and lets it go there, as a user
+  // drags a selection from a browser (the XDND protocol). The drop is made only when the window
+  // says it would take it; otherwise the drag leaves again. Whether the window took it.
+  bool DropText(uint32_t window, QPoint onScreen, const std::string& text);
+
  private:
   uint32_t Atom(const char* name);
   void Send(uint32_t window, uint32_t protocol, uint32_t data1, uint32_t data2);
+  void SendDnd(uint32_t window, const char* type, uint32_t source, uint32_t data1, uint32_t data2,
+               uint32_t data3, uint32_t data4);
 
   xcb_connection_t* connection_ = nullptr;
   uint32_t root_ = 0;

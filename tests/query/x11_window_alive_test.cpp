@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -103,6 +105,7 @@ class X11WindowAliveTest : public QObject {
   Q_OBJECT
  private slots:
   void uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits();
+  void textDroppedWhileAFetchWaitsIsRefused();
 };
 
 void X11WindowAliveTest::uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits() {
@@ -161,6 +164,54 @@ void X11WindowAliveTest::uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits
   QVERIFY(window.isVisible());
   QTRY_VERIFY(closing.closed);
   QVERIFY(!closing.handlerRunningAtClose);
+}
+
+void X11WindowAliveTest::textDroppedWhileAFetchWaitsIsRefused() {
+  // A drop is user input too, but it cannot wait in the queue: the program that drags it wants
+  // an answer at once. While the query waits the window refuses it, as a window that does not
+  // respond would; once the query has ended a drop lands.
+  testsite::StandInSite site;
+  PageFields fields;
+  fields.cid = std::nullopt;
+  testsite::Response page;
+  page.body = VideoPageHtml(fields);
+  site.Route("GET", "/video/av1219760", [page](const testsite::RecordedRequest&) {
+    std::this_thread::sleep_for(1500ms);
+    return page;
+  });
+  QueryState state;
+  Endpoints endpoints = Endpoints::Default();
+  endpoints.videoHost = site.HttpHost();
+  MainWindow window(endpoints, state);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* account = window.findChild<QLineEdit*>(QStringLiteral("编辑框3"));
+  const QPoint target = account->mapToGlobal(account->rect().center());
+  const auto xWindow = static_cast<uint32_t>(window.winId());
+
+  bool takenDuringQuery = true;
+  std::thread dragger([&] {
+    X11Desktop desktop;
+    std::this_thread::sleep_for(200ms);
+    takenDuringQuery = desktop.DropText(xWindow, target, "dropped");
+  });
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
+  dragger.join();
+  QVERIFY(!takenDuringQuery);
+  QCOMPARE(account->text(), QString());
+
+  std::atomic<bool> draggedAfter = false;
+  bool takenAfter = false;
+  std::thread later([&] {
+    X11Desktop desktop;
+    takenAfter = desktop.DropText(xWindow, target, "dropped");
+    draggedAfter = true;
+  });
+  // The window answers the drag only while its loop runs; the drag gives up after 5 s.
+  QTRY_VERIFY_WITH_TIMEOUT(draggedAfter, 10000);
+  later.join();
+  QVERIFY(takenAfter);
+  QCOMPARE(account->text(), QStringLiteral("dropped"));
 }
 
 int main(int argc, char* argv[]) {
