@@ -46,6 +46,10 @@ bool WaitForConnection(SocketHandle listener, const WakeSignal* wake,
 SocketHandle AcceptConnection(SocketHandle listener,
                               std::chrono::seconds ioLimit = std::chrono::seconds(30));
 
+// A connection to 127.0.0.1:`port`, or kNoSocket: for tests that play a client no library
+// would, such as one that connects and never speaks.
+SocketHandle ConnectToLoopback(int port);
+
 // Bytes received into `buffer`, 0 at the end of the stream and on any failure.
 size_t ReceiveSome(SocketHandle socket, char* buffer, size_t size);
 // Bytes sent from `bytes`, 0 when the peer has gone or the send failed.

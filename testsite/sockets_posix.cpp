@@ -76,6 +76,20 @@ SocketHandle AcceptConnection(SocketHandle listener, std::chrono::seconds ioLimi
   return fd;
 }
 
+SocketHandle ConnectToLoopback(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return kNoSocket;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return kNoSocket;
+  }
+  return fd;
+}
+
 size_t ReceiveSome(SocketHandle socket, char* buffer, size_t size) {
   for (;;) {
     const ssize_t got = recv(static_cast<int>(socket), buffer, size, 0);

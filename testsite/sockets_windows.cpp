@@ -96,6 +96,21 @@ SocketHandle AcceptConnection(SocketHandle listener, std::chrono::seconds ioLimi
   return Handle(s);
 }
 
+SocketHandle ConnectToLoopback(int port) {
+  PrepareSockets();
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return kNoSocket;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    closesocket(s);
+    return kNoSocket;
+  }
+  return Handle(s);
+}
+
 size_t ReceiveSome(SocketHandle socket, char* buffer, size_t size) {
   const int got =
       recv(Native(socket), buffer, static_cast<int>(std::min<size_t>(size, INT_MAX)), 0);
@@ -109,7 +124,13 @@ size_t SendSome(SocketHandle socket, const char* bytes, size_t size) {
 }
 
 void ShutdownSending(SocketHandle socket) { shutdown(Native(socket), SD_SEND); }
-void ShutdownBoth(SocketHandle socket) { shutdown(Native(socket), SD_BOTH); }
+void ShutdownBoth(SocketHandle socket) {
+  shutdown(Native(socket), SD_BOTH);
+  // Unlike POSIX, Winsock's shutdown leaves a recv or send already waiting in another thread
+  // waiting (until its time limit, or for ever), and a client that never speaks would hold the
+  // site's stop that long. Cancelling the socket's pending calls ends them with an error.
+  CancelIoEx(reinterpret_cast<HANDLE>(Native(socket)), nullptr);
+}
 void CloseSocket(SocketHandle socket) { closesocket(Native(socket)); }
 
 }  // namespace quorvane::testsite

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "net/fetch_url.h"
 #include "net/web_request.h"
 #include "site_fixture.h"
+#include "testsite/sockets.h"
 
 namespace quorvane::test_support {
 namespace {
@@ -102,6 +104,36 @@ TEST(StandInSiteLifetimeTest, StopsPromptlyWhileAnAnswerIsPaused) {
   }  // the destructor must wake the paused answer instead of waiting for it
   client.join();
   SetTimeoutsForTesting(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+}
+
+// The site stops a connection whose client has gone quiet by shutting its socket down, which
+// must end a read already waiting on it there and then, on every platform.
+TEST(SiteSockets, ShuttingDownWakesAReadWaitingOnTheSocket) {
+  int port = 0;
+  const testsite::SocketHandle listener = testsite::ListenOnLoopback(port);
+  ASSERT_NE(listener, testsite::kNoSocket);
+  // A client that connects and never speaks, nor hangs up when the server does.
+  const testsite::SocketHandle quiet = testsite::ConnectToLoopback(port);
+  ASSERT_NE(quiet, testsite::kNoSocket);
+  ASSERT_TRUE(testsite::WaitForConnection(listener, nullptr, 10s));
+  // Far beyond the test's own time limit, so that only the shutdown can end the read.
+  const testsite::SocketHandle socket = testsite::AcceptConnection(listener, 1h);
+  ASSERT_NE(socket, testsite::kNoSocket);
+  std::atomic<bool> reading = false;
+  std::thread reader([socket, &reading] {
+    reading = true;
+    char byte;
+    testsite::ReceiveSome(socket, &byte, 1);
+  });
+  while (!reading)
+    std::this_thread::sleep_for(5ms);
+  // The moment the reader needs to be waiting inside the read.
+  std::this_thread::sleep_for(200ms);
+  testsite::ShutdownBoth(socket);
+  reader.join();
+  testsite::CloseSocket(socket);
+  testsite::CloseSocket(quiet);
+  testsite::CloseSocket(listener);
 }
 
 }  // namespace

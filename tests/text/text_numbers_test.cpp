@@ -115,7 +115,11 @@ TEST(TextNumbers, TextToNumberOutOfRange) {
 TEST(TextNumbers, TextToNumberIgnoresTheProcessLocale) {
   // The window toolkit adopts the user's locale; a comma locale must not change the reading.
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+  // The C library names a German locale its own way: glibc after POSIX, Windows' in words.
+  bool german = false;
+  for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"})
+    german = german || std::setlocale(LC_NUMERIC, name) != nullptr;
+  if (!german) GTEST_SKIP() << "no German locale";
   const double value = TextToNumber(T("2.5"));
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_DOUBLE_EQ(value, 2.5);
