@@ -1,6 +1,8 @@
 // The node table itself: clearing, liveness and the read operations.
 #include "xml/xml_document.h"
 
+#include <utility>
+
 namespace quorvane {
 
 XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
@@ -11,6 +13,11 @@ XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
     *this = std::move(copy);
   }
   return *this;
+}
+
+XmlDocument::XmlDocument(XmlDocument&& other) : XmlDocument() {
+  // A new document has handed out no sections, so the assignment allocates nothing.
+  *this = std::move(other);
 }
 
 XmlDocument& XmlDocument::operator=(XmlDocument&& other) {

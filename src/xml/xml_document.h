@@ -44,7 +44,9 @@ class XmlDocument {
  public:
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = default;
-  XmlDocument(XmlDocument&&) noexcept = default;
+  // Not noexcept: the free list's deque allocates as it is made, even from another one. That
+  // happens before anything is taken from other, so running out of memory leaves it as it was.
+  XmlDocument(XmlDocument&& other);
   XmlDocument& operator=(const XmlDocument& other);
   // Moving a document into itself leaves it as it was; member by member, the free list would
   // be emptied while its count of released numbers stayed. Not noexcept: when this document's

@@ -382,6 +382,16 @@ TEST(XmlAllocationFailure, ReclaimingTextsOfReusedNodes) {
   RunCase(reused);
 }
 
+// A new document made by moving takes memory of its own (the free list sets itself up before
+// taking the other's). Running out of it must reach the caller as std::bad_alloc and leave the
+// document moved from as it was, not end the program.
+TEST(XmlAllocationFailure, MovingIntoANewDocument) {
+  RunCase({"moving into a new document",
+           [] { return Loaded(kNested); },
+           {Delete(5),
+            {"move construction", [](XmlDocument& doc) { XmlDocument moved(std::move(doc)); }}}});
+}
+
 TEST(XmlAllocationFailure, ReplacingTheWholeTable) {
   const XmlDocument wide = Loaded(WideRoot());
   Array<XmlNode> table;
