@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -14,6 +16,7 @@
 #include "app/qt_text.h"
 #include "app/typing_limit.h"
 #include "app/widget_controls.h"
+#include "app/window_keeper.h"
 #include "app/window_layout.h"
 #include "app/window_services.h"
 #include "query/query_video.h"
@@ -83,26 +86,53 @@ void MainWindow::ApplySettings() {
 }
 
 void MainWindow::ConnectEventTable() {
+  const auto handle = [this](void (MainWindow::*handler)()) {
+    return [this, handler] { Run(handler); };
+  };
   connect(widgets_.PushButton(Button::按钮2), &QPushButton::clicked, this,
-          &MainWindow::OnQueryClicked);
+          handle(&MainWindow::OnQueryClicked));
   connect(widgets_.PushButton(Button::按钮1), &QPushButton::clicked, this,
-          &MainWindow::OnLoginClicked);
+          handle(&MainWindow::OnLoginClicked));
   connect(widgets_.PushButton(Button::按钮3), &QPushButton::clicked, this,
-          &MainWindow::OnLogoutClicked);
+          handle(&MainWindow::OnLogoutClicked));
   connect(widgets_.PushButton(Button::清空内容), &QPushButton::clicked, this,
-          &MainWindow::OnClearClicked);
+          handle(&MainWindow::OnClearClicked));
   connect(widgets_.Picture(PictureBox::图片框2), &PictureWidget::leftPressed, this,
-          &MainWindow::OnCaptchaPicturePressed);
+          handle(&MainWindow::OnCaptchaPicturePressed));
   widgets_.LineEdit(EditBox::编辑框5)->installEventFilter(this);
+}
+
+void MainWindow::Run(void (MainWindow::*handler)()) {
+  // User input waits in the window system's queue during a fetch, but a handler can still be
+  // asked for then: the window coming back to the front hands the focus to 编辑框5, a timer or
+  // a screen reader presses a button. It runs once the running handler has ended.
+  RunWhenHandlersMayRun([window = QPointer<MainWindow>(this), handler] {
+    if (window) (window->*handler)();
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == widgets_.LineEdit(EditBox::编辑框5) && event->type() == QEvent::FocusIn) {
     // A context menu closing hands the focus back without the box ever having lost it in the
     // user's eyes; every other way of getting the focus fetches a captcha.
-    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) OnCaptchaBoxFocused();
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      Run(&MainWindow::OnCaptchaBoxFocused);
+    }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window manager's request to close waits with the user's input; a close asked for by
+  // other means during a fetch (Escape sent by a program, a timer) waits the same way.
+  if (HandlersHeld()) {
+    event->ignore();
+    RunWhenHandlersMayRun([window = QPointer<MainWindow>(this)] {
+      if (window) window->close();
+    });
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void MainWindow::OnQueryClicked() {

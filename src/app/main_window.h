@@ -29,10 +29,14 @@ class MainWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ApplySettings();
   void ConnectEventTable();
+  // Runs a handler of the event table now, or, when its event came while a fetch keeps the
+  // window alive, once the running handler has ended.
+  void Run(void (MainWindow::*handler)());
 
   // The handlers of the event table. Each runs its workflow to the end with the busy cursor.
   void OnQueryClicked();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/qt_text.h"
+#include "app/window_keeper.h"
 #include "app/window_layout.h"
 #include "text/services.h"
 
@@ -44,6 +45,7 @@ void InstallWindowServices() {
   if (installed) return;
   installed = true;
   SetPendingEventsDispatcher(DispatchPendingEvents);
+  SetWindowKeeper(KeepQtWindowAlive);
   SetErrorReporter(ReportError);
   InstallOutOfMemoryStop();
 }

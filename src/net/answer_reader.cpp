@@ -38,13 +38,15 @@ size_t AnswerReader::OnBody(char* data, size_t, size_t size, void* self) {
   return kept == size ? size : 0;
 }
 
-void AnswerReader::Consume() {
-  if (!head_.Arrived()) return;
+bool AnswerReader::Consume() {
+  if (!head_.Arrived()) return false;
+  bool dispatchedNow = false;
   size_t offset = 0;
   for (;;) {
     if (!dispatched_) {
       ProcessPendingEvents();
       dispatched_ = true;
+      dispatchedNow = true;
     }
     if (offset == pending_.size()) break;
     std::string_view chunk = std::string_view(pending_).substr(offset, kChunk);
@@ -57,6 +59,7 @@ void AnswerReader::Consume() {
     sawZero_ = zero != std::string_view::npos;
   }
   pending_.clear();
+  return dispatchedNow;
 }
 
 }  // namespace quorvane::net

@@ -19,7 +19,8 @@ class AnswerReader {
 
   // Hands the stored bytes on, dispatching messages as described above. Does nothing until
   // the final answer's headers are in. Call it between transfer steps and once at the end.
-  void Consume();
+  // Whether it dispatched messages this time.
+  bool Consume();
 
   // The answer was a redirect to follow: its body is not part of the result.
   bool IsRedirect() const { return head_.IsRedirect(); }

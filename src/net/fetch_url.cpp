@@ -12,6 +12,7 @@
 #include "net/net_settings.h"
 #include "net/transfer_loop.h"
 #include "net/wire_safety.h"
+#include "text/services.h"
 
 namespace quorvane {
 namespace {
@@ -111,7 +112,12 @@ Hop FetchOnce(const std::string& url, const net::Limits& limits, net::CallTime& 
 
   // Whatever ended the transfer, the body bytes that came are the answer: a failure before
   // the headers leaves none, a read that breaks part-way leaves what was read.
-  CURLcode done = net::RunTransfer(e, limits, callTimeLeft, nullptr);
+  // The fetch runs no handler of the window while it waits; it only keeps the window alive, and
+  // that time is part of the call's.
+  CURLcode done = net::RunTransfer(e, limits, callTimeLeft, [] {
+    KeepWindowAlive();
+    return net::StepWork::kWaited;
+  });
   if (gathered.head.IsRedirect()) {
     char* location = nullptr;
     if (done == CURLE_OK) curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);

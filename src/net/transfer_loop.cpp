@@ -50,7 +50,7 @@ CURLcode ResultOf(CURLM* multi, CURL* easy) {
 }  // namespace
 
 CURLcode RunTransfer(CURL* easy, const Limits& limits, CallTime& callTimeLeft,
-                     const std::function<void()>& betweenSteps) {
+                     const std::function<StepWork()>& betweenSteps) {
   if (callTimeLeft <= CallTime::zero()) return CURLE_OPERATION_TIMEDOUT;
   MultiHandle multi(curl_multi_init());
   if (!multi) return CURLE_OUT_OF_MEMORY;
@@ -90,8 +90,11 @@ CURLcode RunTransfer(CURL* easy, const Limits& limits, CallTime& callTimeLeft,
       waited = {};
     }
     if (betweenSteps) {
-      betweenSteps();
-      mark = Clock::now();
+      if (betweenSteps() == StepWork::kDispatched) {
+        mark = Clock::now();
+      } else {
+        charge();
+      }
     }
     // The connect phase has libcurl's own limit; only a connected transfer counts as idle or
     // slow.
@@ -115,7 +118,7 @@ CURLcode RunTransfer(CURL* easy, const Limits& limits, CallTime& callTimeLeft,
     Clock::duration left = std::min(
         {limits.idle - waited, callTimeLeft, Clock::duration(limits.lowSpeedWindow) - window});
     auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    int timeout = static_cast<int>(std::clamp<long long>(leftMs, 1, 100));
+    int timeout = static_cast<int>(std::clamp<long long>(leftMs, 1, kLongestPoll.count()));
     if (curl_multi_poll(multi.get(), nullptr, 0, timeout, nullptr) != CURLM_OK) {
       return CURLE_FAILED_INIT;
     }

@@ -9,6 +9,7 @@
 #include "net/transfer_loop.h"
 #include "net/url_split.h"
 #include "net/wire_safety.h"
+#include "text/services.h"
 #include "text/text_ops.h"
 
 namespace quorvane {
@@ -121,8 +122,13 @@ HopResult Send(const Hop& hop, const std::optional<std::string>& proxy, const Te
     return result;
   }
 
-  CURLcode done =
-      net::RunTransfer(easy.get(), limits, callTimeLeft, [&reader] { reader.Consume(); });
+  // Until the answer begins (connecting, sending, a server that thinks, a redirect) and
+  // whenever it stalls, the reader dispatches nothing; the window is kept alive meanwhile.
+  CURLcode done = net::RunTransfer(easy.get(), limits, callTimeLeft, [&reader] {
+    if (reader.Consume()) return net::StepWork::kDispatched;
+    KeepWindowAlive();
+    return net::StepWork::kWaited;
+  });
   if (reader.IsRedirect()) {
     // Where it leads is known only once the redirect's answer came whole.
     if (done != CURLE_OK) return result;

@@ -12,6 +12,11 @@ std::function<void()>& Dispatcher() {
   return dispatcher;
 }
 
+std::function<void()>& Keeper() {
+  static std::function<void()> keeper;
+  return keeper;
+}
+
 }  // namespace
 
 void ProcessPendingEvents() {
@@ -23,5 +28,12 @@ void ProcessPendingEvents() {
 void SetPendingEventsDispatcher(std::function<void()> dispatcher) {
   Dispatcher() = std::move(dispatcher);
 }
+
+void KeepWindowAlive() {
+  // Through a copy for the same reason as the dispatcher.
+  if (const std::function<void()> keeper = Keeper()) keeper();
+}
+
+void SetWindowKeeper(std::function<void()> keeper) { Keeper() = std::move(keeper); }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
-// Process-wide services: dispatching waiting window messages, the pseudo-random generator and
-// the error stop. The window layer installs how messages are dispatched and how the error is
-// shown, so this library stays free of any toolkit.
+// Process-wide services: dispatching waiting window messages, keeping the window alive while a
+// call waits, the pseudo-random generator and the error stop. The window layer installs how
+// messages are dispatched, how the window is kept alive and how the error is shown, so this
+// library stays free of any toolkit.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,19 @@ namespace quorvane {
 // the queue is empty. Does nothing until a dispatcher is installed.
 void ProcessPendingEvents();
 void SetPendingEventsDispatcher(std::function<void()> dispatcher);
+
+// Keeps the window alive while a call waits on the network without dispatching: handles the
+// window system's own events that are not user input, and nothing else. What is uncovered is
+// repainted, the desktop's liveness checks are answered, the busy cursor stays, and timers of
+// what is shown (an animation) run. User input (keys, clicks, the user moving the focus, a
+// request to close the window) stays waiting, in order, and no handler of the window's event
+// table runs: whatever would start one or close the window is held until the running handler
+// has returned, and then happens once, in order. Returns at once when nothing is waiting; never
+// waits for events. Cheap enough to call between every step of a transfer: the keeper may
+// skip calls that come too close together. Does nothing until a keeper is installed.
+void KeepWindowAlive();
+// An empty keeper uninstalls it.
+void SetWindowKeeper(std::function<void()> keeper);
 
 // Seeds the generator from the millisecond clock; two seedings in one millisecond still differ.
 void SeedRandom();

@@ -56,10 +56,24 @@ echo "Depends: $depends"
 for library in libqt6widgets6 libcurl4 libpng16-16 libgif7 libjpeg62-turbo; do
   grep -q "$library" <<<"$depends" || { echo "Depends misses $library"; exit 1; }
 done
+# The window's texts are Chinese: a system without a CJK font would show boxes.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+if [ "$recommends" != "fonts-noto-cjk | fonts-wqy-microhei" ]; then
+  echo "Recommends does not name a CJK font and its alternative"
+  exit 1
+fi
 
 contents=$build_dir/contents
 rm -rf "$contents"
 dpkg-deb -x "$deb" "$contents"
+# The licence of the source goes with the program.
+copyright=$contents/usr/share/doc/quorvane/copyright
+if ! grep -q '^License: Expat$' "$copyright" ||
+  ! grep -q 'Permission is hereby granted, free of charge' "$copyright"; then
+  echo "the copyright file does not carry the MIT (Expat) licence"
+  exit 1
+fi
 desktop-file-validate "$contents/usr/share/applications/org.quorvane.Quorvane.desktop"
 appstreamcli validate --no-net "$contents/usr/share/metainfo/org.quorvane.Quorvane.metainfo.xml"
 

@@ -20,6 +20,9 @@ struct FormCase {
   std::optional<LoginForm> expected;
 };
 
+// CTest lists each row by what it prints.
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseLoginFormTest : public testing::TestWithParam<FormCase> {};
 
 TEST_P(ParseLoginFormTest, ReadsTheFieldsThatWereSent) {
@@ -105,6 +108,8 @@ struct JudgeCase {
   bool captchaAccepted;
   LoginOutcome expected;
 };
+
+void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.name; }
 
 class JudgeLoginTest : public testing::TestWithParam<JudgeCase> {};
 

@@ -1,9 +1,11 @@
 // WebRequest dispatches waiting messages while it reads the answer, and handlers that run then
-// may make requests of their own.
+// may make requests of their own. Wherever a call waits without dispatching, it keeps the window
+// alive instead.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include "net/fetch_url.h"
 #include "net/web_request.h"
@@ -26,14 +28,29 @@ class NestedDispatchTest : public SiteTest {
         handler();
       }
     });
+    SetWindowKeeper([this] {
+      ++keeps;
+      if (keep) keep();
+    });
   }
   void TearDown() override {
     SetPendingEventsDispatcher(nullptr);
+    SetWindowKeeper(nullptr);
     SiteTest::TearDown();
+  }
+
+  // A body of `pieces` pieces of 100 bytes, each after a pause.
+  static testsite::Response Slow(int pieces, std::chrono::milliseconds pause) {
+    testsite::Response slow = Body(std::string(static_cast<size_t>(pieces) * 100, 's'));
+    slow.pieceSize = 100;
+    slow.pauseBeforePiece = pause;
+    return slow;
   }
 
   std::deque<std::function<void()>> queue;
   int dispatches = 0;
+  int keeps = 0;
+  std::function<void()> keep;  // what keeping the window alive does besides counting
 };
 
 TEST_F(NestedDispatchTest, HandlerPostedBeforeRunsInsideTheReadLoop) {
@@ -80,10 +97,35 @@ TEST_F(NestedDispatchTest, EmptyBodyStillDispatchesOnce) {
   EXPECT_EQ(dispatches, 1);
 }
 
-TEST_F(NestedDispatchTest, FetchUrlDispatchesNothing) {
-  site.Route("GET", "/f", Body(std::string(5000, 'f')));
-  EXPECT_EQ(FetchUrl(Http("/f")).size(), 5000u);
+TEST_F(NestedDispatchTest, FetchUrlKeepsTheWindowAliveAndDispatchesNothing) {
+  site.Route("GET", "/f", Slow(5, 30ms));
+  EXPECT_EQ(FetchUrl(Http("/f")).size(), 500u);
   EXPECT_EQ(dispatches, 0);
+  // At least once per pause; the loop never waits longer than kLongestPoll between steps.
+  EXPECT_GE(keeps, 5);
+}
+
+TEST_F(NestedDispatchTest, WebRequestKeepsTheWindowAliveUntilItsAnswerBegins) {
+  // The site thinks before it answers: nothing is read, so nothing may be dispatched yet.
+  site.Route("GET", "/think", [](const testsite::RecordedRequest&) {
+    std::this_thread::sleep_for(200ms);
+    return Body("answer");
+  });
+  int keepsBeforeDispatch = -1;
+  queue.push_back([&] { keepsBeforeDispatch = keeps; });
+  EXPECT_EQ(WebRequest(Http("/think")).str(), "answer");
+  EXPECT_GE(keepsBeforeDispatch, 2);
+  EXPECT_GE(dispatches, 1);
+}
+
+TEST_F(NestedDispatchTest, KeepingTheWindowAliveCountsTowardsTheFetchsTimeLimits) {
+  // The site stalls for longer than the idle limit (1 s here) would allow were the keeper's
+  // time the call's own; each keeping takes 400 ms, as a long repaint might. Counted, the stall
+  // ends the fetch with the first piece; left out, the loop would see 20 ms waits only and
+  // read the whole answer.
+  site.Route("GET", "/stall", Slow(2, 1500ms));
+  keep = [] { std::this_thread::sleep_for(400ms); };
+  EXPECT_LT(FetchUrl(Http("/stall")).size(), 200u);
 }
 
 }  // namespace

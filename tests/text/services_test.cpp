@@ -1,4 +1,4 @@
-// The message dispatch hook, the pseudo-random generator and the error stop.
+// The message dispatch and window keeping hooks, the pseudo-random generator and the error stop.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -32,6 +32,21 @@ TEST(Services, DispatcherMayReplaceItselfWhileRunning) {
   ProcessPendingEvents();
   EXPECT_EQ(innerCalls, 1);
   SetPendingEventsDispatcher(nullptr);
+}
+
+TEST(Services, KeepWindowAliveRunsTheInstalledKeeperOnly) {
+  KeepWindowAlive();  // nothing installed: nothing happens
+  int keeps = 0;
+  int dispatches = 0;
+  SetWindowKeeper([&] { ++keeps; });
+  SetPendingEventsDispatcher([&] { ++dispatches; });
+  KeepWindowAlive();
+  EXPECT_EQ(keeps, 1);
+  EXPECT_EQ(dispatches, 0);
+  SetWindowKeeper(nullptr);
+  SetPendingEventsDispatcher(nullptr);
+  KeepWindowAlive();
+  EXPECT_EQ(keeps, 1);
 }
 
 TEST(Services, RandomInRangeKeepsItsBounds) {

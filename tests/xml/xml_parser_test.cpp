@@ -18,6 +18,9 @@ struct LoadCase {
   std::string table;
 };
 
+// CTest lists each row by what it prints.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class XmlLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(XmlLoad, GivesTheExpectedTable) {

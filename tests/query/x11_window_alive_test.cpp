@@ -1,0 +1,177 @@
+// What a user saw under a plain X server: while a query waited on a slow site, another window
+// was laid over Quorvane's and taken away again, and Quorvane's window went on showing the other
+// window's pixels until the fetch ended; the desktop's liveness ping went unanswered. Here the
+// window runs on Xvfb through Qt's xcb platform, and while the fetch waits the uncovered window
+// must draw itself again and the ping be answered, while the window manager's request to close
+// waits until the query has ended. Skipped (exit code 77) where Xvfb is not installed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/main_window.h"
+#include "net/endpoints.h"
+#include "query/query_state.h"
+#include "testsite/stand_in_site.h"
+#include "video_page.h"
+#include "x11_desktop.h"
+
+using namespace std::chrono_literals;
+using namespace quorvane;
+using namespace quorvane::query_test;
+
+namespace {
+
+constexpr uint32_t kMagenta = 0xff00ff;
+constexpr uint32_t kPingStamp = 4242;
+
+bool HandlerRunning() { return QGuiApplication::overrideCursor() != nullptr; }
+
+// An X server of the test's own, on a display it picks itself; gone with the object.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    const std::string program = xvfb.toStdString();
+    const std::string fd = std::to_string(ends[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      // The server ends with the test however the test ends, and keeps quiet.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+    // Xvfb writes the display number once it accepts connections.
+    char number[16] = {};
+    ssize_t got = pid_ > 0 ? read(ends[0], number, sizeof number - 1) : -1;
+    close(ends[0]);
+    if (got > 0) display_ = ":" + std::string(number, static_cast<size_t>(got) - 1);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // ":<n>", or empty when none could be started.
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class CloseWatch : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !closed) {
+      closed = true;
+      handlerRunningAtClose = HandlerRunning();
+    }
+    return false;
+  }
+  bool closed = false;
+  bool handlerRunningAtClose = false;
+};
+
+}  // namespace
+
+class X11WindowAliveTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits();
+};
+
+void X11WindowAliveTest::uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits() {
+  X11Desktop desktop;
+  QVERIFY(desktop.ok());
+  testsite::StandInSite site;
+  // A page without cover or CID, which the site thinks about for a while.
+  PageFields fields;
+  fields.cid = std::nullopt;
+  testsite::Response page;
+  page.body = VideoPageHtml(fields);
+  site.Route("GET", "/video/av1219760", [page](const testsite::RecordedRequest&) {
+    std::this_thread::sleep_for(1500ms);
+    return page;
+  });
+  QueryState state;
+  Endpoints endpoints = Endpoints::Default();
+  endpoints.videoHost = site.HttpHost();
+  MainWindow window(endpoints, state);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QRect client = window.geometry();
+  QTRY_COMPARE(desktop.PixelsOfColour(client, kMagenta), 0);
+  CloseWatch closing;
+  window.installEventFilter(&closing);
+  const auto xWindow = static_cast<uint32_t>(window.winId());
+
+  // The desktop goes about its business on a thread and connection of its own, as another
+  // program would, while the site still thinks about the page (1.5 s): the handler is running
+  // throughout.
+  int coveredPixels = -1;
+  int stalePixels = -1;
+  bool pingAnswered = false;
+  std::thread desktopThread([&] {
+    X11Desktop desktop;
+    std::this_thread::sleep_for(200ms);
+    desktop.Cover(client, kMagenta);
+    desktop.Ping(xWindow, kPingStamp);
+    desktop.RequestClose(xWindow);
+    std::this_thread::sleep_for(300ms);
+    coveredPixels = desktop.PixelsOfColour(client, kMagenta);
+    desktop.Uncover();
+    std::this_thread::sleep_for(400ms);
+    stalePixels = desktop.PixelsOfColour(client, kMagenta);
+    pingAnswered = desktop.PingAnswered(kPingStamp);
+  });
+
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
+  desktopThread.join();
+  QCOMPARE(site.Requests().size(), size_t{1});
+  // The cover did hide the window, and once it was taken away the window drew itself again.
+  QCOMPARE(coveredPixels, client.width() * client.height());
+  QCOMPARE(stalePixels, 0);
+  QVERIFY(pingAnswered);
+  // The request to close waited for the query.
+  QVERIFY(window.isVisible());
+  QTRY_VERIFY(closing.closed);
+  QVERIFY(!closing.handlerRunningAtClose);
+}
+
+int main(int argc, char* argv[]) {
+  VirtualDisplay display;
+  if (display.name().empty()) {
+    std::puts("SKIPPED: Xvfb is not installed or did not start (scripts/setup installs it)");
+    return 77;
+  }
+  qputenv("DISPLAY", QByteArray::fromStdString(display.name()));
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  X11WindowAliveTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "x11_window_alive_test.moc"
