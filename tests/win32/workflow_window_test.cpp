@@ -162,7 +162,8 @@ TEST_F(AccountWindowTest, LeftPressOnTheCaptchaPictureFetchesOne) {
                MAKELPARAM(5, 5));
   SendMessageW(Control(quorvane::PictureBox::图片框2), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(Targets(), std::vector<std::string>{"/captcha"});
-  ExpectLog("登录信息:获取验证码中…\r\n");
+  // A click asks again, in the wording for a fresh picture.
+  ExpectLog("登录信息:再次获取验证码中…\r\n");
   // The cover box does nothing on a press.
   SendMessageW(Control(quorvane::PictureBox::图片框1), WM_LBUTTONDOWN, MK_LBUTTON,
                MAKELPARAM(5, 5));
