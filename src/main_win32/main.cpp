@@ -1,5 +1,6 @@
 // Quorvane for Windows: one window for looking up Bilibili videos and logging an account in
 // and out.
+#include <objbase.h>
 #include <windows.h>
 
 #include "net/endpoints.h"
@@ -8,6 +9,9 @@
 #include "win32/window_services.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+  // COM for the screen reader's names of the controls without a label; the window works
+  // without it.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // Declared before the window, so that it is released only after the window is gone.
   quorvane::QueryState state;
   quorvane::win32::InstallWindowServices();
@@ -18,5 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
                                                           [] { PostQuitMessage(0); });
   if (!window) return 1;
   window->Show(show);
-  return quorvane::win32::RunMessageLoop();
+  const int code = quorvane::win32::RunMessageLoop();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/controls.h"
 #include "layout/window_layout.h"
@@ -56,10 +57,13 @@ class MainWindow {
   MainWindow(Endpoints endpoints, QueryState& state, std::function<void()> onDestroyed);
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK CaptchaBoxProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR id, DWORD_PTR self);
   static MainWindow* FromHandle(HWND window);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   bool TranslateKey(const MSG& message);
   void OnCommand(int number, int code);
+  void OnCaptchaBoxFocus();
   void OnActivate(WPARAM wParam);
   void OnClose();
   void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -88,6 +92,10 @@ class MainWindow {
   std::unique_ptr<WindowControls> adapter_;
   // The control that had the focus when the window was last deactivated.
   HWND lastFocus_ = nullptr;
+  // While 编辑框5's context menu is open: whether the box has the focus in the user's eyes (it
+  // had it when the menu was asked for, or gained it on the way). A focus the menu gives back
+  // is then no new focus and fetches nothing.
+  std::optional<bool> captchaMenuKeepsFocus_;
 
   // How many handlers run now (a login dispatches messages while it reads, so they can nest),
   // and whether the window was closed meanwhile and goes once they have ended.

@@ -3,8 +3,11 @@
 // scaling by the window's own resolution, so the same program checks any scale.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h.
+#include <oleacc.h>
 
 #include <string>
+#include <thread>
 
 #include "text/text_ops.h"
 #include "win32/wide_text.h"
@@ -197,6 +200,35 @@ TEST_F(MainWindowTest, EveryControlUsesTheSystemMessageFontAtTheWindowsResolutio
   }
 }
 
+// Moved to a screen of another resolution, the window takes the rectangle the system suggests,
+// and places and fonts follow the new resolution.
+TEST_F(MainWindowTest, ADpiChangeMovesEveryControlAndRebuildsTheFont) {
+  const UINT next = window_->Dpi() * 3 / 2;
+  RECT suggested{40, 30, 40 + Scale(750, next), 30 + Scale(628, next)};
+  SendMessageW(window_->hwnd(), WM_DPICHANGED, MAKEWPARAM(next, next),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(window_->Dpi(), next);
+  RECT outer{};
+  GetWindowRect(window_->hwnd(), &outer);
+  EXPECT_TRUE(EqualRect(&outer, &suggested));
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(
+      SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, next));
+  for (const ControlPlace& place : kControlPlaces) {
+    const RECT at = PlaceInParent(Control(place.id));
+    EXPECT_EQ(at.left, Scale(place.x, next)) << place.name;
+    EXPECT_EQ(at.top, Scale(place.y, next)) << place.name;
+    EXPECT_EQ(at.right - at.left, Scale(place.width, next)) << place.name;
+    if (place.id.kind == ControlKind::Button || place.id.kind == ControlKind::Label) {
+      LOGFONTW used{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(place.id), WM_GETFONT, 0, 0)),
+                 sizeof(used), &used);
+      EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight) << place.name;
+    }
+  }
+}
+
 // Every focus 编辑框5 gains fetches a captcha, so showing the window must put the focus
 // somewhere else: on the first box of the Tab order.
 TEST_F(MainWindowTest, FocusStartsInTheAvBoxAndTabWalksTheTableOrder) {
@@ -281,6 +313,63 @@ TEST_F(MainWindowTest, EnterBreaksTheLineInTheLogBoxAndLeavesOtherBoxesAlone) {
   EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLengthW(av) == 8; }));
   EXPECT_EQ(window_->controls().ReadContent(EditBox::编辑框2), Text("1219760z"));
   EXPECT_EQ(GetFocus(), av);
+}
+
+// What a screen reader announces: the same names as the Qt window gives. Edit boxes are named by
+// the label made right before them (the label's words; some readers keep its colon).
+TEST_F(MainWindowTest, EveryControlHasItsAccessibleName) {
+  for (const ControlPlace& place : kControlPlaces) {
+    if (place.id.kind == ControlKind::Label) continue;
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Control(place.id), static_cast<DWORD>(OBJID_CLIENT),
+                                         IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+              S_OK)
+        << place.name;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    accessible->get_accName(self, &name);
+    std::string announced = name != nullptr ? Utf8FromWide(name) : "";
+    SysFreeString(name);
+    accessible->Release();
+    if (!announced.empty() && announced.back() == ':') announced.pop_back();
+    EXPECT_EQ(announced, AccessibleName(place)) << place.name;
+  }
+}
+
+// Opens 编辑框5's context menu as a right click does, and closes it with Escape once it shows.
+void OpenAndDismissContextMenu(HWND box) {
+  std::thread dismiss([] {
+    for (int tries = 0; tries < 500 && FindWindowW(L"#32768", nullptr) == nullptr; ++tries) {
+      Sleep(10);
+    }
+    PressKeys({VK_ESCAPE});
+  });
+  RECT rect{};
+  GetWindowRect(box, &rect);
+  SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box),
+               MAKELPARAM(rect.left + 5, rect.top + 5));
+  dismiss.join();
+}
+
+// A context menu that closes gives the focus back to the box it was opened on: no new focus in
+// the user's eyes, so no captcha. Opened on the box without the focus, it gives the box the
+// focus, which fetches one.
+TEST_F(MainWindowTest, CaptchaBoxContextMenuFetchesOnlyWhenItBringsTheFocus) {
+  site_.Route("GET", "/captcha", testsite::Response{});
+  HWND box = Control(EditBox::编辑框5);
+  SetFocus(box);
+  ASSERT_EQ(Targets().size(), 1u);
+  OpenAndDismissContextMenu(box);
+  EXPECT_EQ(Targets().size(), 1u);
+  EXPECT_EQ(GetFocus(), box);
+
+  SetFocus(Control(EditBox::编辑框3));
+  OpenAndDismissContextMenu(box);
+  EXPECT_EQ(Targets().size(), 2u);
+  // Escape closed the menu, not the window.
+  EXPECT_NE(window_->hwnd(), nullptr);
 }
 
 TEST_F(MainWindowTest, CloseButtonPathEndsTheWindowAndTellsTheOwner) {

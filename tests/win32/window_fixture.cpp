@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <objbase.h>
+
 #include "net/network_options.h"
 #include "text/encoding.h"
 #include "text/text_ops.h"
@@ -48,6 +50,8 @@ std::string WindowTextUtf8(HWND window) {
 }
 
 WindowTest::WindowTest() {
+  // As the program does: COM for the screen reader's names.
+  comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   endpoints_ = Endpoints{site_.HttpHost(), site_.HttpHost(), site_.HttpsHost(), site_.HttpsHost(),
                          "game.example.test"};
   TrustOnlyCertificateForTesting(site_.CertificatePem());
@@ -57,6 +61,7 @@ WindowTest::WindowTest() {
 WindowTest::~WindowTest() {
   window_.reset();
   Pump();
+  if (comStarted_) CoUninitialize();
 }
 
 void WindowTest::OpenWindow() {

@@ -58,6 +58,9 @@ class WindowTest : public testing::Test {
   Endpoints endpoints_;
   std::unique_ptr<QueryState> state_;
   std::unique_ptr<MainWindow> window_;
+
+ private:
+  bool comStarted_ = false;
 };
 
 }  // namespace quorvane::win32::test
