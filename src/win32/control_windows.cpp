@@ -1,6 +1,9 @@
 #include "win32/control_windows.h"
 
+#include <string>
+
 #include "win32/dpi.h"
+#include "win32/fitted_font.h"
 #include "win32/wide_text.h"
 
 namespace quorvane::win32 {
@@ -119,14 +122,34 @@ void ControlWindows::Place(UINT dpi) const {
   }
 }
 
-void ControlWindows::SetFont(HFONT font) const {
+void ControlWindows::SetFont(HFONT font) {
+  font_ = font;
   for (const ControlPlace& place : kControlPlaces) {
     if (place.id.kind == ControlKind::LogBox) {
       log_->SetFont(font);
+    } else if (place.id.kind == ControlKind::Button || place.id.kind == ControlKind::Label) {
+      FitCaption(place.id);
     } else {
       SendMessageW(Handle(place.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
   }
+}
+
+void ControlWindows::FitCaption(ControlId id) {
+  HWND control = Handle(id);
+  RECT client{};
+  GetClientRect(control, &client);
+  // A push button draws its caption inside its edges and the focus rectangle's margin.
+  const int margin = id.kind == ControlKind::Button
+                         ? GetSystemMetricsForDpi(SM_CXEDGE, GetDpiForWindow(control)) * 3
+                         : 0;
+  std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  caption.resize(static_cast<size_t>(
+      GetWindowTextW(control, caption.data(), static_cast<int>(caption.size()))));
+  UniqueFont fitted = FittedFont(font_, caption, client.right - client.left - 2 * margin);
+  // The control takes the new font before the old one is deleted.
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fitted ? fitted.get() : font_), TRUE);
+  fittedFonts_[Row(id)] = std::move(fitted);
 }
 
 }  // namespace quorvane::win32

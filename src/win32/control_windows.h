@@ -13,7 +13,9 @@
 
 #include "controls/controls.h"
 #include "layout/window_layout.h"
+#include "win32/handles.h"
 #include "win32/interim_controls.h"
+#include "win32/log_box.h"
 
 namespace quorvane::win32 {
 
@@ -45,11 +47,19 @@ class ControlWindows {
 
   // Puts every control at its place for `dpi`.
   void Place(UINT dpi) const;
-  // Gives every control `font`, which the caller keeps alive.
-  void SetFont(HFONT font) const;
+  // Gives every control `font`, which the caller keeps alive; a caption that would not fit its
+  // button or label gets a smaller copy of it (FitCaption).
+  void SetFont(HFONT font);
+  // Fits the button's or label's caption as it is now to the control's width, from the font
+  // last given to SetFont.
+  void FitCaption(ControlId id);
 
  private:
   std::array<HWND, kControlPlaces.size()> handles_{};
+  HFONT font_ = nullptr;
+  // The smaller fonts that fitted captions need, per control; they live as long as the controls
+  // that show them, or until the next fit.
+  std::array<UniqueFont, kControlPlaces.size()> fittedFonts_;
   std::unique_ptr<LogBox> log_;
   std::array<std::unique_ptr<win32::PictureBox>, 2> pictures_;
 };

@@ -44,6 +44,7 @@ void WindowControls::WriteDisabled(Button button, bool disabled) {
 
 void WindowControls::WriteCaption(Button button, const Text& caption) {
   SetWindowTextW(windows_.Handle(button), ToWide(caption).c_str());
+  windows_.FitCaption(button);
 }
 
 void WindowControls::WritePicture(quorvane::PictureBox box, const Bytes& picture) {

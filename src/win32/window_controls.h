@@ -11,7 +11,7 @@ class ControlWindows;
 class WindowControls final : public Controls {
  public:
   // The controls must outlive this object; MainWindow owns both.
-  explicit WindowControls(const ControlWindows& windows) : windows_(windows) {}
+  explicit WindowControls(ControlWindows& windows) : windows_(windows) {}
 
   // A password box gives the characters typed, not the mask; the log box gives its line breaks
   // back as CR LF.
@@ -23,12 +23,13 @@ class WindowControls final : public Controls {
   // letting it wander on to the next control (which could be 编辑框5, whose focus fetches a
   // captcha) or nowhere (where Escape would no longer reach the window).
   void WriteDisabled(Button button, bool disabled) override;
+  // A caption too wide for its button is drawn smaller, as at creation.
   void WriteCaption(Button button, const Text& caption) override;
   void WritePicture(quorvane::PictureBox box, const Bytes& picture) override;
   void AppendLog(const Text& line) override;
 
  private:
-  const ControlWindows& windows_;
+  ControlWindows& windows_;
 };
 
 }  // namespace quorvane::win32
