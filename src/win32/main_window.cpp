@@ -238,8 +238,31 @@ void MainWindow::OnCommand(int number, int code) {
         return;
     }
   }
-  if (code == EN_SETFOCUS && *id == ControlId(EditBox::编辑框5))
-    Run(&MainWindow::OnCaptchaBoxFocused);
+  if (code == EN_SETFOCUS && *id == ControlId(EditBox::编辑框5)) OnCaptchaBoxFocus();
+}
+
+void MainWindow::OnCaptchaBoxFocus() {
+  if (captchaMenuKeepsFocus_) {
+    // The context menu closing hands the focus back without the box ever having lost it in
+    // the user's eyes; a right press on the box without the focus still gives it the focus.
+    if (*captchaMenuKeepsFocus_) return;
+    captchaMenuKeepsFocus_ = true;
+  }
+  Run(&MainWindow::OnCaptchaBoxFocused);
+}
+
+LRESULT CALLBACK MainWindow::CaptchaBoxProcedure(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  if (message == WM_CONTEXTMENU) {
+    auto* owner = reinterpret_cast<MainWindow*>(self);
+    owner->captchaMenuKeepsFocus_ = GetFocus() == window;
+    // The edit control runs its menu inside this call.
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    owner->captchaMenuKeepsFocus_.reset();
+    return result;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, CaptchaBoxProcedure, 1);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void MainWindow::OnActivate(WPARAM wParam) {
