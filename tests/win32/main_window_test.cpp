@@ -203,7 +203,9 @@ TEST_F(MainWindowTest, EveryControlUsesTheSystemMessageFontAtTheWindowsResolutio
 // Moved to a screen of another resolution, the window takes the rectangle the system suggests,
 // and places and fonts follow the new resolution.
 TEST_F(MainWindowTest, ADpiChangeMovesEveryControlAndRebuildsTheFont) {
-  const UINT next = window_->Dpi() * 3 / 2;
+  // One step up (125 % from 100 %), so that the larger window still fits the test's screen,
+  // which would otherwise clamp it.
+  const UINT next = window_->Dpi() + 24;
   RECT suggested{40, 30, 40 + Scale(750, next), 30 + Scale(628, next)};
   SendMessageW(window_->hwnd(), WM_DPICHANGED, MAKEWPARAM(next, next),
                reinterpret_cast<LPARAM>(&suggested));
