@@ -3,13 +3,15 @@
 //   build/windows/bench/win32/win32_log_box_timing.exe
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), and the time for
-// one line of growing length up to 2 MiB shown in the box. A size that takes longer than a
-// minute ends that control's series.
+// one line of growing length up to 2 MiB shown in the box. A size that takes longer than
+// half a minute ends that control's series.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+
+#include <richedit.h>
 
 #include "win32/log_box.h"
 
@@ -52,51 +54,92 @@ std::unique_ptr<LogBox> MakeBox(HWND host, LogControl control) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double TimeAppends(HWND host, LogControl control, int lines) {
-  std::unique_ptr<LogBox> box = MakeBox(host, control);
-  const auto start = Clock::now();
-  for (int i = 0; i < lines; ++i) {
-    box->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v/" +
-                     std::to_string(i * 7919) + ".flv\r\n"));
-    // The window paints between the lines of a query, as it would in use.
-    if (i % 100 == 0) {
-      UpdateWindow(box->hwnd());
-      Pump();
-    }
-  }
-  UpdateWindow(box->hwnd());
-  Pump();
-  return Seconds(Clock::now() - start);
+// The CPU time of this process so far, which the machine's other load does not change.
+double CpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  const auto value = [](const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+  };
+  return value(kernel) + value(user);
 }
 
-double TimeOneLine(HWND host, LogControl control, size_t bytes) {
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename Work>
+Timing Time(Work work) {
+  const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
+  work();
+  return {Seconds(Clock::now() - start), CpuSeconds() - cpuStart};
+}
+
+Timing TimeAppends(HWND host, LogControl control, int lines) {
   std::unique_ptr<LogBox> box = MakeBox(host, control);
+  return Time([&] {
+    for (int i = 0; i < lines; ++i) {
+      box->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v/" +
+                       std::to_string(i * 7919) + ".flv\r\n"));
+      // The window paints between the lines of a query, as it would in use.
+      if (i % 100 == 0) {
+        UpdateWindow(box->hwnd());
+        Pump();
+      }
+    }
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+}
+
+bool gNoWrap = false;
+
+Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
+  std::unique_ptr<LogBox> box = MakeBox(host, control);
+  if (gNoWrap) SendMessageW(box->hwnd(), EM_SETTARGETDEVICE, 0, 1);
   std::string line = "\xCA\xD3\xC6\xB5:";
   while (line.size() < bytes)
     line += "cid=";
-  const auto start = Clock::now();
-  box->Append(Text(line + "\r\n"));
-  UpdateWindow(box->hwnd());
-  Pump();
-  return Seconds(Clock::now() - start);
+  const Text text(line + "\r\n");
+  const Timing insert = Time([&] { box->Append(text); });
+  const Timing paint = Time([&] {
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+  std::printf("      (insert %.3f s wall, paint %.3f s wall)\n", insert.wall, paint.wall);
+  return {insert.wall + paint.wall, insert.cpu + paint.cpu};
 }
 
 }  // namespace
 
-int main() {
+// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both).
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const std::string what = argc > 2 ? argv[2] : "";
+  gNoWrap = argc > 3;
   UniqueWindow host = MakeHost();
   for (LogControl control : {LogControl::RichEdit, LogControl::PlainEdit}) {
-    const char* name = control == LogControl::RichEdit ? "rich edit" : "plain edit";
-    const double small = TimeAppends(host.get(), control, 2000);
-    const double large = TimeAppends(host.get(), control, 20000);
-    std::printf("%-10s  2,000 appends %8.3f s   20,000 appends %8.3f s   ratio %5.2f\n", name,
-                small, large, large / small);
-    std::fflush(stdout);
-    for (size_t bytes : {64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
-      const double seconds = TimeOneLine(host.get(), control, bytes);
-      std::printf("%-10s  one line of %5zu KiB %8.3f s\n", name, bytes >> 10, seconds);
+    const char* name = control == LogControl::RichEdit ? "rich" : "plain";
+    if (!only.empty() && only != name) continue;
+    if (what.empty() || what == "appends") {
+      const Timing small = TimeAppends(host.get(), control, 2000);
+      std::printf("%-5s  2,000 appends: %8.3f s wall, %8.3f s CPU\n", name, small.wall, small.cpu);
       std::fflush(stdout);
-      if (seconds > 60) break;
+      const Timing large = TimeAppends(host.get(), control, 20000);
+      std::printf("%-5s 20,000 appends: %8.3f s wall, %8.3f s CPU; ratio %.2f wall, %.2f CPU\n",
+                  name, large.wall, large.cpu, large.wall / small.wall, large.cpu / small.cpu);
+      std::fflush(stdout);
+    }
+    if (what.empty() || what == "line") {
+      for (size_t bytes : {16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
+        const Timing one = TimeOneLine(host.get(), control, bytes);
+        std::printf("%-5s one line of %4zu KiB: %8.3f s wall, %8.3f s CPU\n", name, bytes >> 10,
+                    one.wall, one.cpu);
+        std::fflush(stdout);
+        if (one.wall > 30) break;
+      }
     }
   }
   return 0;

@@ -14,8 +14,8 @@
 #include "controls/controls.h"
 #include "layout/window_layout.h"
 #include "win32/handles.h"
-#include "win32/interim_controls.h"
 #include "win32/log_box.h"
+#include "win32/picture_box.h"
 
 namespace quorvane::win32 {
 

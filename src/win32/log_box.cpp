@@ -83,6 +83,25 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
   return 0;
 }
 
+// Drawing stays off during a program write: the control would otherwise scroll to the caret at
+// the end and back to the top, painting both times; it now paints once, when the window next
+// paints.
+class PausedDrawing {
+ public:
+  explicit PausedDrawing(HWND window) : window_(window) {
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~PausedDrawing() {
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  PausedDrawing(const PausedDrawing&) = delete;
+  PausedDrawing& operator=(const PausedDrawing&) = delete;
+
+ private:
+  HWND window_;
+};
+
 }  // namespace
 
 std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
@@ -217,6 +236,7 @@ void LogBox::ReplaceEnd(LONG from, const std::wstring& wide) {
 
 void LogBox::Write(const Text& text) {
   const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
+  PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
   } else {
@@ -229,6 +249,7 @@ void LogBox::Write(const Text& text) {
 }
 
 void LogBox::Append(const Text& line) {
+  PausedDrawing paused(window_);
   if (line.empty()) {
     EndProgramWrite(Text(tail_));
     return;
