@@ -9,14 +9,22 @@
 #include "app/log_box.h"
 #include "app/picture_widget.h"
 #include "app/qt_text.h"
+#include "app/typing_limit.h"
 
 namespace quorvane {
 namespace {
 
-QLineEdit* NewLineEdit(const QString& content, QWidget* parent) {
+QLineEdit* NewLineEdit(const QString& content, const EditSettings& settings, QWidget* parent) {
   auto* edit = new QLineEdit(content, parent);
-  // What the program writes into a box is never cut; 编辑框5 limits only the typing.
+  // What the program writes into a box is never cut; a typing limit limits only the typing.
   edit->setMaxLength(INT_MAX);
+  if (settings.typingLimit > 0) LimitTyping(edit, settings.typingLimit);
+  if (settings.password) {
+    edit->setEchoMode(QLineEdit::Password);
+    // The mask character is the style's choice unless set.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                            .arg(static_cast<int>(kPasswordCharacter)));
+  }
   edit->setCursorPosition(0);
   return edit;
 }
@@ -48,7 +56,7 @@ ControlWidgets ControlWidgets::Create(QWidget* window) {
         control = widgets.log_ = new LogBox(window);
         break;
       case ControlKind::LineEdit:
-        control = widgets.lineEdits_[slot] = NewLineEdit(caption, window);
+        control = widgets.lineEdits_[slot] = NewLineEdit(caption, place.edit, window);
         break;
       case ControlKind::Button:
         control = widgets.buttons_[slot] = NewButton(caption, window);

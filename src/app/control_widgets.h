@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "app/window_layout.h"
 #include "controls/controls.h"
+#include "layout/window_layout.h"
 
 class QLabel;
 class QLineEdit;

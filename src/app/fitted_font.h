@@ -4,15 +4,14 @@
 
 #include <QFont>
 
+#include "layout/window_layout.h"
+
 class QPaintDevice;
 class QPushButton;
 class QString;
 class QWidget;
 
 namespace quorvane {
-
-// Below this a character of code page 936 becomes hard to read, so no text is set smaller.
-inline constexpr int kSmallestLegiblePixels = 10;
 
 // `base` when `sample` fits `width` (device-independent pixels on `device`) with it; otherwise
 // the largest pixel size below it that fits, and where even kSmallestLegiblePixels is too wide,

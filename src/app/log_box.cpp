@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "app/fitted_font.h"
+#include "layout/window_layout.h"
 
 namespace quorvane {
 

@@ -17,9 +17,6 @@ class QString;
 
 namespace quorvane {
 
-// The length of the rules the workflows frame the log with.
-inline constexpr int kLogRuleLength = 84;
-
 class LogBox : public QPlainTextEdit {
   Q_OBJECT
  public:

@@ -6,19 +6,20 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QShortcut>
 
 #include "account/account.h"
 #include "app/picture_widget.h"
 #include "app/qt_text.h"
-#include "app/typing_limit.h"
 #include "app/widget_controls.h"
 #include "app/window_keeper.h"
-#include "app/window_layout.h"
 #include "app/window_services.h"
+#include "layout/window_layout.h"
 #include "query/query_video.h"
 
 namespace quorvane {
@@ -62,7 +63,9 @@ MainWindow::MainWindow(Endpoints endpoints, QueryState& state, QWidget* parent)
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().topLeft() + CentredTopLeft(screen->geometry().size()));
+    const QRect area = screen->geometry();
+    const ScreenPoint corner = CentredTopLeft(area.width(), area.height());
+    move(area.topLeft() + QPoint(corner.x, corner.y));
   }
 }
 
@@ -78,11 +81,6 @@ void MainWindow::ApplySettings() {
     colours.setColor(QPalette::Text, Qt::black);
     edit->setPalette(colours);
   }
-  QLineEdit* password = widgets_.LineEdit(EditBox::编辑框4);
-  password->setEchoMode(QLineEdit::Password);
-  // The mask character is the style's choice unless set; the window shows "*".
-  password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  LimitTyping(widgets_.LineEdit(EditBox::编辑框5), 7);
 }
 
 void MainWindow::ConnectEventTable() {

@@ -9,7 +9,7 @@
 
 #include "app/qt_text.h"
 #include "app/window_keeper.h"
-#include "app/window_layout.h"
+#include "layout/window_layout.h"
 #include "text/services.h"
 
 namespace quorvane {

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/window_layout.h"
+#include "layout/window_layout.h"
 #include "test_window.h"
 #include "text/text_ops.h"
 
@@ -31,8 +31,6 @@ class MainWindowTest : public QObject {
   void control_data();
   void control();
   void tabOrderStartsAwayFromTheCaptchaBox();
-  void centring_data();
-  void centring();
   void escapeCloses_data();
   void escapeCloses();
   void enterKeepsTheFocus();
@@ -58,7 +56,8 @@ void MainWindowTest::windowFrame() {
   QVERIFY(t.window.autoFillBackground());
   // Centred on the screen it was made on, by the outer frame's corner.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  QCOMPARE(t.window.pos(), screen.topLeft() + CentredTopLeft(screen.size()));
+  const ScreenPoint corner = CentredTopLeft(screen.width(), screen.height());
+  QCOMPARE(t.window.pos(), screen.topLeft() + QPoint(corner.x, corner.y));
 }
 
 void MainWindowTest::control_data() {
@@ -156,22 +155,6 @@ void MainWindowTest::tabOrderStartsAwayFromTheCaptchaBox() {
   QVERIFY(t.Show());
   QCOMPARE(QApplication::focusWidget(), t.find<QLineEdit>("编辑框2"));
   QVERIFY(t.controls().ReadContent(EditBox::编辑框1).empty());
-}
-
-void MainWindowTest::centring_data() {
-  QTest::addColumn<QSize>("screen");
-  QTest::addColumn<QPoint>("topLeft");
-  QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(137, 70);
-  QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(585, 226);
-  QTest::newRow("odd remainder") << QSize(1025, 769) << QPoint(137, 70);
-  QTest::newRow("exactly the window") << QSize(750, 628) << QPoint(0, 0);
-  QTest::newRow("smaller than the window") << QSize(640, 480) << QPoint(0, 0);
-}
-
-void MainWindowTest::centring() {
-  QFETCH(QSize, screen);
-  QFETCH(QPoint, topLeft);
-  QCOMPARE(CentredTopLeft(screen), topLeft);
 }
 
 void MainWindowTest::escapeCloses_data() {

@@ -1,0 +1,146 @@
+// Times the Win32 log box on both controls it can sit on, under Wine, by hand:
+//   xvfb-run -a cmake/wine-run build/windows/wine-prefix
+//   build/windows/bench/win32/win32_log_box_timing.exe
+// Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
+// cost the same however long the log is, so the ratio should stay near 10), and the time for
+// one line of growing length up to 2 MiB shown in the box. A size that takes longer than
+// half a minute ends that control's series.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <richedit.h>
+
+#include "win32/log_box.h"
+
+using namespace quorvane;
+using namespace quorvane::win32;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+UniqueWindow MakeHost() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = L"QuorvaneTiming";
+  RegisterClassW(&windowClass);
+  UniqueWindow host(CreateWindowExW(0, L"QuorvaneTiming", L"timing",
+                                    WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0, 780, 660,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+  ShowWindow(host.get(), SW_SHOWNORMAL);
+  Pump();
+  return host;
+}
+
+// The box as the window has it: 752 × 392, the system's font, shown and painted.
+std::unique_ptr<LogBox> MakeBox(HWND host, LogControl control) {
+  std::unique_ptr<LogBox> box = LogBox::Create(host, 1, RECT{0, 208, 752, 600}, control);
+  if (box) box->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  Pump();
+  return box;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The CPU time of this process so far, which the machine's other load does not change.
+double CpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  const auto value = [](const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+  };
+  return value(kernel) + value(user);
+}
+
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename Work>
+Timing Time(Work work) {
+  const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
+  work();
+  return {Seconds(Clock::now() - start), CpuSeconds() - cpuStart};
+}
+
+Timing TimeAppends(HWND host, LogControl control, int lines) {
+  std::unique_ptr<LogBox> box = MakeBox(host, control);
+  return Time([&] {
+    for (int i = 0; i < lines; ++i) {
+      box->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v/" +
+                       std::to_string(i * 7919) + ".flv\r\n"));
+      // The window paints between the lines of a query, as it would in use.
+      if (i % 100 == 0) {
+        UpdateWindow(box->hwnd());
+        Pump();
+      }
+    }
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+}
+
+bool gNoWrap = false;
+
+Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
+  std::unique_ptr<LogBox> box = MakeBox(host, control);
+  if (gNoWrap) SendMessageW(box->hwnd(), EM_SETTARGETDEVICE, 0, 1);
+  std::string line = "\xCA\xD3\xC6\xB5:";
+  while (line.size() < bytes)
+    line += "cid=";
+  const Text text(line + "\r\n");
+  const Timing insert = Time([&] { box->Append(text); });
+  const Timing paint = Time([&] {
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+  std::printf("      (insert %.3f s wall, paint %.3f s wall)\n", insert.wall, paint.wall);
+  return {insert.wall + paint.wall, insert.cpu + paint.cpu};
+}
+
+}  // namespace
+
+// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both).
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const std::string what = argc > 2 ? argv[2] : "";
+  gNoWrap = argc > 3;
+  UniqueWindow host = MakeHost();
+  for (LogControl control : {LogControl::RichEdit, LogControl::PlainEdit}) {
+    const char* name = control == LogControl::RichEdit ? "rich" : "plain";
+    if (!only.empty() && only != name) continue;
+    if (what.empty() || what == "appends") {
+      const Timing small = TimeAppends(host.get(), control, 2000);
+      std::printf("%-5s  2,000 appends: %8.3f s wall, %8.3f s CPU\n", name, small.wall, small.cpu);
+      std::fflush(stdout);
+      const Timing large = TimeAppends(host.get(), control, 20000);
+      std::printf("%-5s 20,000 appends: %8.3f s wall, %8.3f s CPU; ratio %.2f wall, %.2f CPU\n",
+                  name, large.wall, large.cpu, large.wall / small.wall, large.cpu / small.cpu);
+      std::fflush(stdout);
+    }
+    if (what.empty() || what == "line") {
+      for (size_t bytes : {16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
+        const Timing one = TimeOneLine(host.get(), control, bytes);
+        std::printf("%-5s one line of %4zu KiB: %8.3f s wall, %8.3f s CPU\n", name, bytes >> 10,
+                    one.wall, one.cpu);
+        std::fflush(stdout);
+        if (one.wall > 30) break;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+#include "win32/fitted_font.h"
+
+#include <algorithm>
+
+namespace quorvane::win32 {
+namespace {
+
+// Narrower than half its width, a glyph is no longer readable either.
+constexpr int kNarrowestStretch = 50;
+
+struct Metrics {
+  int emPixels = 0;
+  int averageWidth = 0;
+};
+
+Metrics MetricsOf(HFONT font) {
+  WindowDc screen(nullptr);
+  SelectedObject selected(screen.get(), font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.get(), &metrics);
+  return {metrics.tmHeight - metrics.tmInternalLeading, metrics.tmAveCharWidth};
+}
+
+}  // namespace
+
+int TextWidth(HFONT font, std::wstring_view sample) {
+  WindowDc screen(nullptr);
+  SelectedObject selected(screen.get(), font);
+  SIZE size{};
+  GetTextExtentPoint32W(screen.get(), sample.data(), static_cast<int>(sample.size()), &size);
+  return size.cx;
+}
+
+UniqueFont FittedFont(HFONT base, std::wstring_view sample, int width) {
+  if (base == nullptr || TextWidth(base, sample) <= width) return {};
+  LOGFONTW description{};
+  if (GetObjectW(base, sizeof description, &description) == 0) return {};
+  const Metrics own = MetricsOf(base);
+  // A negative height asks for the em height, the size that the pixel size of a font means.
+  description.lfWidth = 0;
+  for (int pixels = own.emPixels - 1; pixels >= kSmallestLegiblePixels; --pixels) {
+    description.lfHeight = -pixels;
+    UniqueFont font(CreateFontIndirectW(&description));
+    if (font && TextWidth(font.get(), sample) <= width) return font;
+  }
+  description.lfHeight = -std::min(own.emPixels, kSmallestLegiblePixels);
+  UniqueFont font(CreateFontIndirectW(&description));
+  if (!font) return {};
+  const int normal = MetricsOf(font.get()).averageWidth;
+  for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
+    description.lfWidth = std::max(1, normal * stretch / 100);
+    UniqueFont narrowed(CreateFontIndirectW(&description));
+    if (!narrowed) continue;
+    const bool fits = TextWidth(narrowed.get(), sample) <= width;
+    font = std::move(narrowed);
+    if (fits) break;
+  }
+  return font;
+}
+
+}  // namespace quorvane::win32

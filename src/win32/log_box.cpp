@@ -1,0 +1,279 @@
+#include "win32/log_box.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "win32/fitted_font.h"
+#include "win32/wide_text.h"
+
+namespace quorvane::win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+// The end of a text that the next write may still complete: a final CR (the next write may
+// start with LF) or a final lead byte that has no trail byte yet. The walk goes forward, since
+// a trail byte cannot be told from a lead byte seen from the end.
+std::string OpenTail(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.back() == '\r') return "\r";
+  size_t at = 0;
+  while (at + 1 < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    at += IsLeadByte(byte) && IsTrailByte(static_cast<unsigned char>(text[at + 1])) ? 2 : 1;
+  }
+  if (at == text.size() - 1 && IsLeadByte(static_cast<unsigned char>(text.back()))) {
+    return std::string(1, text.back());
+  }
+  return {};
+}
+
+// The rich edit control keeps one CR per paragraph break; the plain edit control keeps CR LF.
+const wchar_t* LineBreakOf(LogControl control) {
+  return control == LogControl::RichEdit ? L"\r" : L"\r\n";
+}
+
+// The text with CR LF, a lone CR and a lone LF each turned into `lineBreak`.
+std::wstring WithLineBreaks(std::wstring_view text, const wchar_t* lineBreak) {
+  std::wstring out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t at = 0; at < text.size(); ++at) {
+    const wchar_t c = text[at];
+    if (c == L'\r' || c == L'\n') {
+      out += lineBreak;
+      if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ++at;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The rich edit library stays loaded for the rest of the process: its window class must
+// outlive every box made from it. MSFTEDIT.DLL first, the older RICHED20.DLL where it is
+// missing.
+const wchar_t* RichEditClass() {
+  static const wchar_t* const name = [] {
+    if (LoadLibraryW(L"msftedit.dll") != nullptr) return MSFTEDIT_CLASS;
+    if (LoadLibraryW(L"riched20.dll") != nullptr) return RICHEDIT_CLASSW;
+    return static_cast<const wchar_t*>(nullptr);
+  }();
+  return name;
+}
+
+struct StreamSource {
+  const wchar_t* text;
+  size_t bytesLeft;
+};
+
+DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+  auto* source = reinterpret_cast<StreamSource*>(cookie);
+  // Whole UTF-16 units only.
+  const size_t count = std::min(source->bytesLeft, static_cast<size_t>(wanted) & ~size_t{1});
+  std::memcpy(buffer, source->text, count);
+  source->text += count / sizeof(wchar_t);
+  source->bytesLeft -= count;
+  *given = static_cast<LONG>(count);
+  return 0;
+}
+
+// Drawing stays off during a program write: the control would otherwise scroll to the caret at
+// the end and back to the top, painting both times; it now paints once, when the window next
+// paints.
+class PausedDrawing {
+ public:
+  explicit PausedDrawing(HWND window) : window_(window) {
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~PausedDrawing() {
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  PausedDrawing(const PausedDrawing&) = delete;
+  PausedDrawing& operator=(const PausedDrawing&) = delete;
+
+ private:
+  HWND window_;
+};
+
+}  // namespace
+
+std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
+                                       LogControl control) {
+  const wchar_t* className = control == LogControl::RichEdit ? RichEditClass() : L"EDIT";
+  if (className == nullptr) return nullptr;
+  // No ES_AUTOHSCROLL and no horizontal scroll bar: lines wrap at the box's width.
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                      ES_AUTOVSCROLL | ES_WANTRETURN;
+  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, place.left, place.top,
+                                place.right - place.left, place.bottom - place.top, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return nullptr;
+  std::unique_ptr<LogBox> box(new LogBox(window, control));
+  if (SetWindowSubclass(window, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(box.get())) ==
+      FALSE) {
+    return nullptr;
+  }
+  if (control == LogControl::RichEdit) {
+    // Plain text only: a paste keeps no formatting, as in the plain edit control. The mode can
+    // be set only while the control is empty, which it is now.
+    SendMessageW(window, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+    // Wrap at the window's width; nothing limits the length but memory (0 would mean 64K).
+    SendMessageW(window, EM_SETTARGETDEVICE, 0, 0);
+    SendMessageW(window, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  } else {
+    // 0 lifts the limit of 32K characters for typing and for the program's writes alike.
+    SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
+  }
+  return box;
+}
+
+LogBox::LogBox(HWND window, LogControl control) : window_(window), control_(control) {}
+
+LogBox::~LogBox() {
+  if (window_ == nullptr) return;
+  RemoveWindowSubclass(window_, Subclass, kSubclassId);
+  DestroyWindow(window_);
+}
+
+LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR self) {
+  auto* box = reinterpret_cast<LogBox*>(self);
+  switch (message) {
+    case WM_KEYDOWN:
+      // Users expect Ctrl+A to select all; the plain edit control does not do it by itself.
+      if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(window, EM_SETSEL, 0, -1);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // The character Ctrl+A makes would otherwise go into the text or ring the bell.
+      if (wParam == 0x01) return 0;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, Subclass, kSubclassId);
+      box->window_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void LogBox::SetFont(HFONT font) {
+  systemFont_ = font;
+  FitFont();
+}
+
+void LogBox::Place(const RECT& place) {
+  MoveWindow(window_, place.left, place.top, place.right - place.left, place.bottom - place.top,
+             TRUE);
+  FitFont();
+}
+
+void LogBox::FitFont() {
+  if (systemFont_ == nullptr) return;
+  RECT format{};
+  SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  UniqueFont fitted = FittedFont(systemFont_, std::wstring(kLogRuleLength, L'='),
+                                 static_cast<int>(format.right - format.left));
+  // The control holds on to the font it shows, so the old fitted font goes only after the
+  // new one is in.
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted ? fitted.get() : systemFont_),
+               TRUE);
+  fittedFont_ = std::move(fitted);
+}
+
+LONG LogBox::Length() const {
+  if (control_ == LogControl::PlainEdit) return GetWindowTextLengthW(window_);
+  // Characters as the selection counts them: one per paragraph break.
+  GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  return static_cast<LONG>(
+      SendMessageW(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
+Text LogBox::Read() const {
+  const LONG length = Length();
+  if (length <= 0) return Text();
+  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+  LRESULT copied = 0;
+  if (control_ == LogControl::PlainEdit) {
+    copied = GetWindowTextW(window_, wide.data(), length + 1);
+  } else {
+    GETTEXTEX how{};
+    how.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+    how.flags = GT_DEFAULT;
+    how.codepage = 1200;
+    copied = SendMessageW(window_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
+                          reinterpret_cast<LPARAM>(wide.data()));
+  }
+  wide.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
+  // What the user typed or pasted may hold any kind of line break.
+  return FromWide(WithLineBreaks(wide, L"\r\n"));
+}
+
+void LogBox::ReplaceEnd(LONG from, const std::wstring& wide) {
+  SendMessageW(window_, EM_SETSEL, from, Length());
+  // A rich edit control reads a text that starts like RTF ("{\rtf") as RTF. Its first brace
+  // goes in on its own, so that what follows it is never taken for the start of RTF. (Streaming
+  // plain text in would avoid that too, but in plain-text mode a stream replaces everything.)
+  std::wstring_view rest = wide;
+  if (control_ == LogControl::RichEdit && rest.starts_with(L'{')) {
+    SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"{"));
+    rest.remove_prefix(1);
+  }
+  SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(rest.data()));
+}
+
+void LogBox::Write(const Text& text) {
+  const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
+  PausedDrawing paused(window_);
+  if (control_ == LogControl::PlainEdit) {
+    SetWindowTextW(window_, wide.c_str());
+  } else {
+    // Streamed in as plain text, which is never read as RTF.
+    StreamSource source{wide.data(), wide.size() * sizeof(wchar_t)};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStream};
+    SendMessageW(window_, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+  }
+  EndProgramWrite(text);
+}
+
+void LogBox::Append(const Text& line) {
+  PausedDrawing paused(window_);
+  if (line.empty()) {
+    EndProgramWrite(Text(tail_));
+    return;
+  }
+  // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
+  // written again together with the line, so that the pair decodes as the concatenation would.
+  // After the user's own change the old end stays as it is shown.
+  const bool join = !tail_.empty() && SendMessageW(window_, EM_GETMODIFY, 0, 0) == 0;
+  const Text joined = join ? Text(tail_) + line : line;
+  const LONG length = Length();
+  const LONG from = join ? std::max<LONG>(0, length - tailShown_) : length;
+  ReplaceEnd(from, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
+  EndProgramWrite(joined);
+}
+
+void LogBox::EndProgramWrite(const Text& written) {
+  tail_ = OpenTail(written.view());
+  tailShown_ = static_cast<LONG>(WithLineBreaks(ToWide(Text(tail_)), LineBreakOf(control_)).size());
+  // Nothing of a program write can be undone, and the stack cannot grow with the log; the
+  // modification flag tells the next append whether the user has changed the box since.
+  SendMessageW(window_, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(window_, EM_SETMODIFY, FALSE, 0);
+  SendMessageW(window_, EM_SETSEL, 0, 0);
+  SendMessageW(window_, WM_VSCROLL, SB_TOP, 0);
+}
+
+}  // namespace quorvane::win32

@@ -1,0 +1,84 @@
+// The multi-line log box 编辑框1 as a child control: the user may type into it, and the program
+// replaces its whole text or adds to its end. Long lines wrap at the box's width; Enter inserts
+// a line break; Ctrl+A selects everything; there is no length limit.
+//
+// The log's frame lines are rules of 84 "=", and a rule that wraps makes the log hard to read:
+// the box takes the font it is given at the largest size at which such a rule fits one line.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "text/text.h"
+#include "win32/handles.h"
+
+namespace quorvane::win32 {
+
+// The length of the rules the workflows frame the log with.
+inline constexpr int kLogRuleLength = 84;
+
+// The system control behind the box. The rich edit control is the one the window uses; the
+// plain edit control is kept only so that the benchmark can show why.
+enum class LogControl { RichEdit, PlainEdit };
+
+class LogBox {
+ public:
+  // The box as a child of `parent`, placed at `place` (client pixels of the parent); nullptr
+  // when the system refuses the control.
+  static std::unique_ptr<LogBox> Create(HWND parent, int controlId, const RECT& place,
+                                        LogControl control = LogControl::RichEdit);
+  // Destroys the control, unless its parent has already done so.
+  ~LogBox();
+  LogBox(const LogBox&) = delete;
+  LogBox& operator=(const LogBox&) = delete;
+
+  HWND hwnd() const { return window_; }
+  LogControl control() const { return control_; }
+
+  // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
+  // pixels) where a rule would not fit the box's width. The caller keeps `font` alive.
+  void SetFont(HFONT font);
+  // Moves the box (parent client pixels) and fits the font to the new width.
+  void Place(const RECT& place);
+
+  // The whole content as code-page-936 text, every line break as CR LF; empty for an empty
+  // box. A character code page 936 cannot hold reads as "?".
+  Text Read() const;
+
+  // Replaces everything: CR LF, a lone CR and a lone LF each become one line break. The user's
+  // undo history goes with the old text. Afterwards the box shows its first line with the caret
+  // at the start.
+  void Write(const Text& text);
+
+  // The same content as Write(Read() + line), at a cost that depends on the line only: it goes
+  // in at the end without touching the rest. A program write that ended in a CR or in a lead
+  // byte without its trail byte, which the box cannot show as such, joins the bytes this line
+  // starts with, unless the user has changed the box since. Afterwards the box shows its first
+  // line with the caret at the start; nothing of a program write can be undone.
+  void Append(const Text& line);
+
+ private:
+  LogBox(HWND window, LogControl control);
+  static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
+
+  // Replaces the characters from `from` to the end with `wide` (already in the control's line
+  // breaks), as one program write that cannot be undone.
+  void ReplaceEnd(LONG from, const std::wstring& wide);
+  LONG Length() const;
+  void EndProgramWrite(const Text& written);
+  void FitFont();
+
+  HWND window_;
+  LogControl control_;
+  HFONT systemFont_ = nullptr;
+  UniqueFont fittedFont_;
+  // The open end of the last program write (a CR, a lead byte, or nothing) and how many
+  // characters the control shows for it.
+  std::string tail_;
+  LONG tailShown_ = 0;
+};
+
+}  // namespace quorvane::win32

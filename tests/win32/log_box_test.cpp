@@ -1,0 +1,241 @@
+// The Win32 log box under Wine: what goes in reads back as it went in, appends join the way a
+// rewrite of the whole text would, the user's text stays, the top stays in view, and a line
+// of megabytes goes in and comes back. Every case runs on both controls the box can sit on,
+// the rich edit control the window uses and the plain edit control the benchmark compares.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_host.h"
+#include "win32/log_box.h"
+
+namespace quorvane::win32 {
+namespace {
+
+using test::PumpMessages;
+using test::TestHost;
+
+class LogBoxTest : public ::testing::TestWithParam<LogControl> {
+ protected:
+  void SetUp() override {
+    box_ = LogBox::Create(host_.hwnd(), 100, RECT{0, 0, 600, 300}, GetParam());
+    ASSERT_NE(box_, nullptr);
+    box_->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  }
+
+  // A character typed by the user where the caret is.
+  void Type(wchar_t c) { SendMessageW(box_->hwnd(), WM_CHAR, c, 1); }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(box_->hwnd(), message, wParam, lParam);
+  }
+  DWORD CaretStart() {
+    DWORD start = 0, end = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start;
+  }
+
+  TestHost host_{640, 400};
+  std::unique_ptr<LogBox> box_;
+};
+
+struct LineBreakCase {
+  const char* name;
+  std::string written;
+  std::string readBack;
+};
+
+// Writing, and appending to an empty box, both read back the same.
+TEST_P(LogBoxTest, LineBreaksReadBackAsCrLf) {
+  const LineBreakCase cases[] = {
+      {"empty", "", ""},
+      {"CR LF", "a\r\nb", "a\r\nb"},
+      {"ends with CR LF", "a\r\n", "a\r\n"},
+      {"empty line", "a\r\n\r\nb", "a\r\n\r\nb"},
+      {"lone LF", "a\nb", "a\r\nb"},
+      {"lone CR", "a\rb", "a\r\nb"},
+      {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb"},
+      {"code page 936", "\xB5\xC7\xC2\xBC:\xD5\xFD\xD4\xDA\r\n",
+       "\xB5\xC7\xC2\xBC:\xD5\xFD\xD4\xDA\r\n"},
+      // A lead byte without its second byte cannot be shown; it comes back as "?".
+      {"cut two-byte character", "ab\xC4", "ab?"},
+      // A rich edit control reads text that starts like RTF as RTF when it is set as text.
+      {"looks like RTF", "{\\rtf1 {\\b bold}}\r\n", "{\\rtf1 {\\b bold}}\r\n"},
+      {"tabs and controls", "a\tb\x01\x1F\x7F", "a\tb\x01\x1F\x7F"},
+  };
+  for (const LineBreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text(c.written));
+    EXPECT_EQ(box_->Read().str(), c.readBack);
+    box_->Write(Text());
+    box_->Append(Text(c.written));
+    EXPECT_EQ(box_->Read().str(), c.readBack);
+    box_->Write(Text());
+  }
+}
+
+struct JoinCase {
+  const char* name;
+  bool firstWritten;  // else appended
+  std::string first;
+  std::string second;
+  std::string readBack;
+};
+
+// The box cannot show a final CR or a lone lead byte as such; what the next append adds must
+// still read back as the two texts written one after the other.
+TEST_P(LogBoxTest, WritesJoinAcrossTheirBorder) {
+  const JoinCase cases[] = {
+      {"CR, then LF", false, "abc\r", "\nxyz\r\n", "abc\r\nxyz\r\n"},
+      {"CR, then CR LF", false, "a\r", "\r\n", "a\r\n\r\n"},
+      {"CR, then text", false, "a\r", "b", "a\r\nb"},
+      {"lead byte, then trail byte", false, "a\xB0", "\xA1z", "a\xB0\xA1z"},
+      {"lead byte, then no trail byte", false, "a\xB0", "\r\n", "a?\r\n"},
+      {"a whole pair, then a pair", false, "\xB0\xA1", "\xB0\xA1", "\xB0\xA1\xB0\xA1"},
+      {"written CR, then LF", true, "abc\r", "\nxyz", "abc\r\nxyz"},
+      {"written lead byte, then trail", true, "ab\xC4", "\xE3", "ab\xC4\xE3"},
+      {"CR, then a whole pair", false, "a\r", "\xB0\xA1", "a\r\n\xB0\xA1"},
+      {"lead byte, then CR", false, "a\xB0", "\rb", "a?\r\nb"},
+      {"lead byte, then LF", false, "a\xB0", "\nb", "a?\r\nb"},
+      {"lead byte, then a lead byte", false, "a\xB0", "\xB0", "a\xB0\xB0"},
+      {"lead byte, then nothing", false, "a\xB0", "", "a?"},
+  };
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text());
+    if (c.firstWritten) {
+      box_->Write(Text(c.first));
+    } else {
+      box_->Append(Text(c.first));
+    }
+    box_->Append(Text(c.second));
+    EXPECT_EQ(box_->Read().str(), c.readBack);
+    EXPECT_EQ(CaretStart(), 0u);
+  }
+}
+
+// Any run of appends, of single bytes too, reads back as the same bytes written at once.
+TEST_P(LogBoxTest, ManyAppendsReadBackAsOneWrite) {
+  const std::vector<std::string> pieces = {"\xB0", "\xA1", "\xB0", "",   "\xB0", "\xB0",
+                                           "\r",   "",     "\n",   "\r", "\r",   "\xC4",
+                                           "\n",   "\xC4", "\xE3", "\r", "\xB0"};
+  std::string whole;
+  for (const std::string& piece : pieces)
+    whole += piece;
+  box_->Write(Text(whole));
+  const Text expected = box_->Read();
+  box_->Write(Text());
+  for (const std::string& piece : pieces)
+    box_->Append(Text(piece));
+  EXPECT_EQ(box_->Read(), expected);
+}
+
+// What the user changed in between stays: the box's end is then what it shows.
+TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
+  box_->Append(Text("abc\r"));
+  Type(L'q');
+  box_->Append(Text("\nx"));
+  EXPECT_EQ(box_->Read().str(), "qabc\r\n\r\nx");
+  // A clear in between ends it too.
+  box_->Append(Text("y\r"));
+  box_->Write(Text());
+  box_->Append(Text("\nz"));
+  EXPECT_EQ(box_->Read().str(), "\r\nz");
+  // Text typed without a final line break is followed directly by the next line.
+  box_->Write(Text());
+  Type(L'm');
+  box_->Append(Text("line\r\n"));
+  EXPECT_EQ(box_->Read().str(), "mline\r\n");
+}
+
+TEST_P(LogBoxTest, AppendLeavesTheTopInViewAndNoUndoHistory) {
+  Type(L'm');
+  EXPECT_NE(Send(EM_CANUNDO), 0);
+  for (int i = 0; i < 100; ++i) {
+    box_->Append(Text("appended line " + std::to_string(i) + "\r\n"));
+  }
+  EXPECT_EQ(CaretStart(), 0u);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 101);
+  // Program writes leave nothing to undo: an undo cannot take a logged line away.
+  EXPECT_EQ(Send(EM_CANUNDO), 0);
+  EXPECT_EQ(box_->Read().str().substr(0, 17), "mappended line 0\r");
+  // The user's typing after that is undoable again.
+  Type(L'x');
+  EXPECT_NE(Send(EM_CANUNDO), 0);
+}
+
+// This hung the Qt box for minutes before its lines broke anywhere; the CTest timeout guards it
+// here. The plain edit control stopped at 32K characters by default.
+TEST_P(LogBoxTest, MegabyteLinesReadBackExactly) {
+  std::string line = "\xCA\xD3\xC6\xB5:";
+  while (line.size() < 2 * 1024 * 1024)
+    line += "cid=";
+  line += "\xD6\xD0\xCE\xC4";
+  box_->Append(Text(line));
+  box_->Append(Text(line + "\r\n"));
+  PumpMessages();
+  EXPECT_TRUE(box_->Read().str() == line + line + "\r\n");
+  EXPECT_EQ(CaretStart(), 0u);
+  EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
+}
+
+TEST_P(LogBoxTest, CtrlASelectsAll) {
+  box_->Write(Text("one\r\ntwo"));
+  SetFocus(box_->hwnd());
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Send(WM_KEYDOWN, 'A', 1);
+  Send(WM_CHAR, 0x01, 1);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  DWORD start = 0, end = 0;
+  Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(box_->hwnd())));
+  EXPECT_EQ(box_->Read().str(), "one\r\ntwo");
+}
+
+// The rule of 84 "=" stays on one line, from a font larger than the box allows down to a box
+// so narrow that only a narrowed 10-pixel font fits.
+TEST_P(LogBoxTest, RuleFitsOneLine) {
+  struct Case {
+    const char* name;
+    int fontPixels;
+    int boxWidth;
+  };
+  const Case cases[] = {{"default font", 0, 600}, {"large font", 30, 600}, {"narrow box", 13, 300}};
+  const std::string rule(84, '=');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UniqueFont large;
+    if (c.fontPixels > 0) {
+      large.Reset(CreateFontW(-c.fontPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                              0, L"Tahoma"));
+      box_->SetFont(large.get());
+    }
+    box_->Place(RECT{0, 0, c.boxWidth, 300});
+    box_->Write(Text(rule + "\r\n" + rule));
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+    const auto shown = reinterpret_cast<HFONT>(Send(WM_GETFONT));
+    LOGFONTW description{};
+    GetObjectW(shown, sizeof description, &description);
+    EXPECT_GE(std::abs(description.lfHeight), 10);
+    box_->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    box_->Place(RECT{0, 0, 600, 300});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, LogBoxTest,
+                         ::testing::Values(LogControl::RichEdit, LogControl::PlainEdit),
+                         [](const auto& info) {
+                           return info.param == LogControl::RichEdit ? "RichEdit" : "PlainEdit";
+                         });
+
+}  // namespace
+}  // namespace quorvane::win32
