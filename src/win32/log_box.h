@@ -40,6 +40,8 @@ class LogBox {
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
   // pixels) where a rule would not fit the box's width. The caller keeps `font` alive.
   void SetFont(HFONT font);
+  // The font the box shows now: the system's or a fitted copy of it.
+  HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
   // Moves the box (parent client pixels) and fits the font to the new width.
   void Place(const RECT& place);
 
@@ -64,9 +66,9 @@ class LogBox {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
-  // Replaces the characters from `from` to the end with `wide` (already in the control's line
+  // Replaces the last `shown` characters with `wide` (already in the control's line
   // breaks), as one program write that cannot be undone.
-  void ReplaceEnd(LONG from, const std::wstring& wide);
+  void ReplaceEnd(LONG shown, const std::wstring& wide);
   LONG Length() const;
   void EndProgramWrite(const Text& written);
   void FitFont();
