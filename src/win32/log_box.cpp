@@ -83,13 +83,13 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
   return 0;
 }
 
-// Drawing stays off during a program write to the plain edit control: it would otherwise
-// scroll to the caret at the end and back to the top, painting both times; it now paints once,
-// when the window next paints. Not for the rich edit control: turning its drawing back on lays
-// out the whole text again, which would make an append cost as much as the log is long.
+// Drawing stays off during a program write: the control would otherwise scroll to the caret at
+// the end and back to the top, painting both times (in Wine's rich edit control that made 2,000
+// appends take 40 s instead of 1 s); it now paints once, when the window next paints. A hidden
+// box is left alone: turning drawing back on would show it.
 class PausedDrawing {
  public:
-  PausedDrawing(HWND window, LogControl) : window_(window) {
+  explicit PausedDrawing(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
     if (window_ != nullptr) SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
   }
   ~PausedDrawing() {
@@ -245,7 +245,7 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
 
 void LogBox::Write(const Text& text) {
   const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
-  const PausedDrawing paused(window_, control_);
+  const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
   } else {
@@ -258,7 +258,7 @@ void LogBox::Write(const Text& text) {
 }
 
 void LogBox::Append(const Text& line) {
-  const PausedDrawing paused(window_, control_);
+  const PausedDrawing paused(window_);
   if (line.empty()) {
     EndProgramWrite(Text(tail_));
     return;

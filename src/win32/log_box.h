@@ -19,8 +19,11 @@ namespace quorvane::win32 {
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The system control behind the box. The rich edit control is the one the window uses; the
-// plain edit control is kept only so that the benchmark can show why.
+// The system control behind the box. The window uses the rich edit control: measured under
+// Wine (bench/win32), 2,000 appended log lines took it 1.1 s against 14 s for the plain edit
+// control, and 20,000 took 21 s against 370 s; a line of 64 KiB took 2.3 s against 2.8 s, one
+// of 256 KiB 33 s against 45 s or more. It also selects all on Ctrl+A by itself. The plain edit
+// control is kept so that the timing program and the tests can compare the two.
 enum class LogControl { RichEdit, PlainEdit };
 
 class LogBox {
