@@ -20,10 +20,10 @@ namespace quorvane::win32 {
 inline constexpr int kLogRuleLength = 84;
 
 // The system control behind the box. The window uses the rich edit control: measured under
-// Wine (bench/win32), 2,000 appended log lines took it 1.1 s against 14 s for the plain edit
-// control, and 20,000 took 21 s against 370 s; a line of 64 KiB took 2.3 s against 2.8 s, one
-// of 256 KiB 33 s against 45 s or more. It also selects all on Ctrl+A by itself. The plain edit
-// control is kept so that the timing program and the tests can compare the two.
+// Wine (bench/win32), 2,000 appended log lines took it 0.8 s and 20,000 took 8.6 s (a ratio of
+// 11), against 14 s and 275 to 370 s for the plain edit control; a line of 64 KiB took 2.3 s
+// against 2.8 s, one of 256 KiB 33 s against 45 s or more. It also selects all on Ctrl+A by
+// itself. The plain edit control is kept so that the timing program and the tests can compare.
 enum class LogControl { RichEdit, PlainEdit };
 
 class LogBox {
