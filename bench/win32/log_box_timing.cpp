@@ -1,17 +1,16 @@
-// Times the Win32 log box on both controls it can sit on, under Wine, by hand:
+// Times the Win32 log box on both controls it can sit on, under Wine, run by hand:
 //   xvfb-run -a cmake/wine-run build/windows/wine-prefix
-//   build/windows/bench/win32/win32_log_box_timing.exe
+//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line]
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), and the time for
-// one line of growing length up to 2 MiB shown in the box. A size that takes longer than
-// half a minute ends that control's series.
+// one line of growing length up to 2 MiB shown in the box, split into the write and the
+// painting. A size that takes longer than half a minute ends that control's series. Wall time
+// and this process's CPU time are both given: the machine's other load changes the first.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-
-#include <richedit.h>
 
 #include "win32/log_box.h"
 
@@ -94,11 +93,8 @@ Timing TimeAppends(HWND host, LogControl control, int lines) {
   });
 }
 
-bool gNoWrap = false;
-
 Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
   std::unique_ptr<LogBox> box = MakeBox(host, control);
-  if (gNoWrap) SendMessageW(box->hwnd(), EM_SETTARGETDEVICE, 0, 1);
   std::string line = "\xCA\xD3\xC6\xB5:";
   while (line.size() < bytes)
     line += "cid=";
@@ -118,7 +114,6 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const std::string what = argc > 2 ? argv[2] : "";
-  gNoWrap = argc > 3;
   UniqueWindow host = MakeHost();
   for (LogControl control : {LogControl::RichEdit, LogControl::PlainEdit}) {
     const char* name = control == LogControl::RichEdit ? "rich" : "plain";

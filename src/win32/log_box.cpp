@@ -84,14 +84,16 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
 }
 
 // Drawing stays off during a program write: the control would otherwise scroll to the caret at
-// the end and back to the top, painting both times; it now paints once, when the window next
-// paints.
+// the end and back to the top, painting both times (in Wine's rich edit control that made 2,000
+// appends take 40 s instead of 1 s); it now paints once, when the window next paints. A hidden
+// box is left alone: turning drawing back on would show it.
 class PausedDrawing {
  public:
-  explicit PausedDrawing(HWND window) : window_(window) {
-    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+  explicit PausedDrawing(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
+    if (window_ != nullptr) SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
   }
   ~PausedDrawing() {
+    if (window_ == nullptr) return;
     SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window_, nullptr, TRUE);
   }
@@ -221,8 +223,15 @@ Text LogBox::Read() const {
   return FromWide(WithLineBreaks(wide, L"\r\n"));
 }
 
-void LogBox::ReplaceEnd(LONG from, const std::wstring& wide) {
-  SendMessageW(window_, EM_SETSEL, from, Length());
+void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
+  if (shown == 0 && control_ == LogControl::RichEdit) {
+    // The end without counting: a position the rich edit control must find by its number
+    // takes a walk over every paragraph before it.
+    SendMessageW(window_, EM_SETSEL, -1, -1);
+  } else {
+    const LONG length = Length();
+    SendMessageW(window_, EM_SETSEL, std::max<LONG>(0, length - shown), length);
+  }
   // A rich edit control reads a text that starts like RTF ("{\rtf") as RTF. Its first brace
   // goes in on its own, so that what follows it is never taken for the start of RTF. (Streaming
   // plain text in would avoid that too, but in plain-text mode a stream replaces everything.)
@@ -236,7 +245,7 @@ void LogBox::ReplaceEnd(LONG from, const std::wstring& wide) {
 
 void LogBox::Write(const Text& text) {
   const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
-  PausedDrawing paused(window_);
+  const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
   } else {
@@ -249,7 +258,7 @@ void LogBox::Write(const Text& text) {
 }
 
 void LogBox::Append(const Text& line) {
-  PausedDrawing paused(window_);
+  const PausedDrawing paused(window_);
   if (line.empty()) {
     EndProgramWrite(Text(tail_));
     return;
@@ -259,9 +268,7 @@ void LogBox::Append(const Text& line) {
   // After the user's own change the old end stays as it is shown.
   const bool join = !tail_.empty() && SendMessageW(window_, EM_GETMODIFY, 0, 0) == 0;
   const Text joined = join ? Text(tail_) + line : line;
-  const LONG length = Length();
-  const LONG from = join ? std::max<LONG>(0, length - tailShown_) : length;
-  ReplaceEnd(from, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
+  ReplaceEnd(join ? tailShown_ : 0, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
   EndProgramWrite(joined);
 }
 

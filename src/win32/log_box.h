@@ -19,8 +19,11 @@ namespace quorvane::win32 {
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The system control behind the box. The rich edit control is the one the window uses; the
-// plain edit control is kept only so that the benchmark can show why.
+// The system control behind the box. The window uses the rich edit control: measured under
+// Wine (bench/win32), 2,000 appended log lines took it 0.8 s and 20,000 took 8.6 s (a ratio of
+// 11), against 14 s and 275 to 370 s for the plain edit control; a line of 64 KiB took 2.3 s
+// against 2.8 s, one of 256 KiB 33 s against 45 s or more. It also selects all on Ctrl+A by
+// itself. The plain edit control is kept so that the timing program and the tests can compare.
 enum class LogControl { RichEdit, PlainEdit };
 
 class LogBox {
@@ -40,6 +43,8 @@ class LogBox {
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
   // pixels) where a rule would not fit the box's width. The caller keeps `font` alive.
   void SetFont(HFONT font);
+  // The font the box shows now: the system's or a fitted copy of it.
+  HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
   // Moves the box (parent client pixels) and fits the font to the new width.
   void Place(const RECT& place);
 
@@ -64,9 +69,9 @@ class LogBox {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
-  // Replaces the characters from `from` to the end with `wide` (already in the control's line
+  // Replaces the last `shown` characters with `wide` (already in the control's line
   // breaks), as one program write that cannot be undone.
-  void ReplaceEnd(LONG from, const std::wstring& wide);
+  void ReplaceEnd(LONG shown, const std::wstring& wide);
   LONG Length() const;
   void EndProgramWrite(const Text& written);
   void FitFont();
