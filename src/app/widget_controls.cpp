@@ -8,31 +8,10 @@
 #include "app/log_box.h"
 #include "app/picture_widget.h"
 #include "app/qt_text.h"
+#include "text/encoding.h"
 
 namespace quorvane {
-namespace {
-
-bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
-// The end of a text that the next write may still complete: a final CR (the next write may
-// start with LF) or a final lead byte that has no trail byte yet. The walk goes forward, since
-// a trail byte cannot be told from a lead byte seen from the end.
-std::string OpenTail(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.back() == '\r') return "\r";
-  size_t at = 0;
-  while (at + 1 < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    at += IsLeadByte(byte) && IsTrailByte(static_cast<unsigned char>(text[at + 1])) ? 2 : 1;
-  }
-  if (at == text.size() - 1 && IsLeadByte(static_cast<unsigned char>(text.back()))) {
-    return std::string(1, text.back());
-  }
-  return {};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Text WidgetControls::ReadContent(EditBox box) const {
   if (box == EditBox::编辑框1) return ToTextLines(widgets_.Log()->toPlainText());
@@ -42,7 +21,7 @@ Text WidgetControls::ReadContent(EditBox box) const {
 void WidgetControls::WriteContent(EditBox box, const Text& text) {
   if (box == EditBox::编辑框1) {
     widgets_.Log()->ReplaceText(ToQStringLines(text));
-    logTail_ = OpenTail(text.view());
+    logTail_ = OpenDisplayTail(text.view());
     logTailEdits_ = widgets_.Log()->EditCount();
     return;
   }
@@ -84,7 +63,7 @@ void WidgetControls::AppendLog(const Text& line) {
   const Text joined = Text(tail) + line;
   const qsizetype shown = join ? ToQStringLines(Text(tail)).size() : 0;
   log->AppendText(ToQStringLines(joined), shown);
-  logTail_ = OpenTail(joined.view());
+  logTail_ = OpenDisplayTail(joined.view());
   logTailEdits_ = log->EditCount();
 }
 

@@ -18,4 +18,10 @@ Text Utf8ToGbk(const Bytes& utf8);
 // the code page does not define, becomes U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
 
+// The end of a code-page-936 text that a following text may still complete when the two are
+// shown as one: a final CR (the next may start with LF) or a final lead byte that has no trail
+// byte yet. Empty when the text ends on a whole character or is empty. The log boxes keep it
+// so that a line appended later joins it as the whole text would read.
+std::string OpenDisplayTail(std::string_view gbk);
+
 }  // namespace quorvane

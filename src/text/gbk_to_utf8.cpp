@@ -21,6 +21,7 @@ char* AppendUtf8(char* out, uint32_t codePoint) {
   return out;
 }
 
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 }  // namespace
@@ -53,6 +54,21 @@ std::string GbkToUtf8(std::string_view gbk) {
   }
   result.resize(static_cast<size_t>(out - result.data()));
   return result;
+}
+
+// The walk goes forward, since a trail byte cannot be told from a lead byte seen from the end.
+std::string OpenDisplayTail(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  if (gbk.back() == '\r') return "\r";
+  size_t at = 0;
+  while (at + 1 < gbk.size()) {
+    const auto byte = static_cast<unsigned char>(gbk[at]);
+    at += IsLeadByte(byte) && IsTrailByte(static_cast<unsigned char>(gbk[at + 1])) ? 2 : 1;
+  }
+  if (at == gbk.size() - 1 && IsLeadByte(static_cast<unsigned char>(gbk.back()))) {
+    return std::string(1, gbk.back());
+  }
+  return {};
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/encoding.h"
 #include "win32/fitted_font.h"
 #include "win32/wide_text.h"
 
@@ -13,26 +14,6 @@ namespace quorvane::win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-
-bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
-// The end of a text that the next write may still complete: a final CR (the next write may
-// start with LF) or a final lead byte that has no trail byte yet. The walk goes forward, since
-// a trail byte cannot be told from a lead byte seen from the end.
-std::string OpenTail(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.back() == '\r') return "\r";
-  size_t at = 0;
-  while (at + 1 < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    at += IsLeadByte(byte) && IsTrailByte(static_cast<unsigned char>(text[at + 1])) ? 2 : 1;
-  }
-  if (at == text.size() - 1 && IsLeadByte(static_cast<unsigned char>(text.back()))) {
-    return std::string(1, text.back());
-  }
-  return {};
-}
 
 // The rich edit control keeps one CR per paragraph break; the plain edit control keeps CR LF.
 const wchar_t* LineBreakOf(LogControl control) {
@@ -273,7 +254,7 @@ void LogBox::Append(const Text& line) {
 }
 
 void LogBox::EndProgramWrite(const Text& written) {
-  tail_ = OpenTail(written.view());
+  tail_ = OpenDisplayTail(written.view());
   tailShown_ = static_cast<LONG>(WithLineBreaks(ToWide(Text(tail_)), LineBreakOf(control_)).size());
   // Nothing of a program write can be undone, and the stack cannot grow with the log; the
   // modification flag tells the next append whether the user has changed the box since.
