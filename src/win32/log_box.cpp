@@ -92,8 +92,11 @@ std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& p
   const wchar_t* className = control == LogControl::RichEdit ? RichEditClass() : L"EDIT";
   if (className == nullptr) return nullptr;
   // No ES_AUTOHSCROLL and no horizontal scroll bar: lines wrap at the box's width.
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                      ES_AUTOVSCROLL | ES_WANTRETURN;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                ES_WANTRETURN;
+  // The rich edit control would hide its scroll bar while there is nothing to scroll; the box
+  // shows it always, greyed out when idle. (The same bit means digits only to the plain edit.)
+  if (control == LogControl::RichEdit) style |= ES_DISABLENOSCROLL;
   HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),

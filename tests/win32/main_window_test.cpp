@@ -145,6 +145,12 @@ TEST_F(MainWindowTest, LogBoxIsMultiLineWrappedWithAVerticalScrollBar) {
   EXPECT_FALSE(style & WS_HSCROLL);
   EXPECT_FALSE(style & ES_AUTOHSCROLL);
   EXPECT_FALSE(style & ES_READONLY);
+  // The vertical scroll bar shows even while the log is empty.
+  EXPECT_TRUE(style & WS_VSCROLL);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(GetScrollBarInfo(log, OBJID_VSCROLL, &bar));
+  EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
 }
 
 TEST_F(MainWindowTest, PasswordBoxMasksWithStarsAndReadsBackTheCharacters) {
