@@ -2,20 +2,13 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <deque>
 #include <utility>
 
+#include "controls/held_actions.h"
 #include "win32/handles.h"
 
 namespace quorvane::win32 {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A wait calls the keeper between every step of a transfer, which may be thousands of times a
-// second while bytes flow; the window needs far fewer.
-constexpr Clock::duration kLeastInterval = std::chrono::milliseconds(10);
 
 // A window whose painting never validates it would hand out WM_PAINT for ever; each call does a
 // bounded amount of work and gives the transfer its turn again.
@@ -23,19 +16,21 @@ constexpr int kMostMessagesPerCall = 256;
 
 constexpr UINT kDrainMessage = WM_APP + 1;
 
-int heldDepth = 0;
 bool drainPosted = false;
 
-std::deque<std::function<void()>>& Waiting() {
-  static std::deque<std::function<void()>> waiting;
-  return waiting;
-}
+void RequestDrain();
 
-void Drain();
+HeldActions& Held() {
+  static HeldActions held(RequestDrain);
+  return held;
+}
 
 LRESULT CALLBACK DrainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kDrainMessage) {
-    Drain();
+    drainPosted = false;
+    // Posted messages are not taken during a wait, but a nested message loop may take this
+    // one; then the actions wait for the next chance.
+    Held().Drain();
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -57,43 +52,18 @@ HWND DrainWindow() {
   return window.get();
 }
 
-void PostDrain() {
+void RequestDrain() {
   if (drainPosted) return;
   drainPosted = PostMessageW(DrainWindow(), kDrainMessage, 0, 0) != FALSE;
 }
 
-void Drain() {
-  drainPosted = false;
-  // Posted messages are not taken during a wait, but a nested message loop may take this one;
-  // then the actions wait for the next chance.
-  if (HandlersHeld()) {
-    PostDrain();
-    return;
-  }
-  // One at a time: an action may wait on the network itself, and what is held meanwhile queues
-  // behind the actions still waiting here.
-  while (!Waiting().empty() && !HandlersHeld()) {
-    std::function<void()> action = std::move(Waiting().front());
-    Waiting().pop_front();
-    action();
-  }
-}
-
-class HeldScope {
- public:
-  HeldScope() { ++heldDepth; }
-  ~HeldScope() { --heldDepth; }
-  HeldScope(const HeldScope&) = delete;
-  HeldScope& operator=(const HeldScope&) = delete;
-};
-
 }  // namespace
 
 void KeepWin32WindowAlive() {
-  static Clock::time_point last;
-  if (Clock::now() - last < kLeastInterval) return;
+  static KeeperPace pace;
+  if (!pace.Due()) return;
   {
-    HeldScope held;
+    const HeldActions::Scope held(Held());
     MSG message;
     // Sent messages are delivered inside PeekMessage itself, whatever else it is asked for. Of
     // the queued messages only paint is taken; WM_PAINT is made on demand, so it never passes
@@ -112,18 +82,13 @@ void KeepWin32WindowAlive() {
       DispatchMessageW(&message);
     }
   }
-  last = Clock::now();
+  pace.Done();
 }
 
-bool HandlersHeld() { return heldDepth > 0; }
+bool HandlersHeld() { return Held().Held(); }
 
 void RunWhenHandlersMayRun(std::function<void()> action) {
-  if (!HandlersHeld() && Waiting().empty()) {
-    action();
-    return;
-  }
-  Waiting().push_back(std::move(action));
-  PostDrain();
+  Held().RunWhenMayRun(std::move(action));
 }
 
 }  // namespace quorvane::win32

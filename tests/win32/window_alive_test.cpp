@@ -103,6 +103,36 @@ TEST_F(WindowAliveTest, PaintsAndAnswersDuringAFetchWhileClicksWaitTheirTurn) {
   ExpectLog(expectedOnce_);
 }
 
+// The busy cursor shows for as long as the query runs, also when the window is asked to set its
+// cursor during the wait (the pointer moving over it), and the cursor from before comes back.
+TEST_F(WindowAliveTest, ShowsTheBusyCursorWhileAQueryWaits) {
+  HWND window = window_->hwnd();
+  const HCURSOR busy = LoadCursorW(nullptr, IDC_WAIT);
+  const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
+  const HCURSOR before = GetCursor();
+  ASSERT_NE(before, busy);
+  std::atomic<bool> busyOnArrival{false};
+  std::atomic<bool> busyAfterSetCursor{false};
+  std::atomic<bool> done{false};
+  std::thread desktop = QueryAndMeanwhile([&] {
+    // Sharing the window thread's input state lets this thread read the cursor it set.
+    AttachThreadInput(GetCurrentThreadId(), windowThread, TRUE);
+    busyOnArrival = GetCursor() == busy;
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    busyAfterSetCursor = GetCursor() == busy;
+    AttachThreadInput(GetCurrentThreadId(), windowThread, FALSE);
+    done = true;
+  });
+  const bool finished = PumpUntil([&] { return done && site_.Requests().size() >= 3; });
+  desktop.join();
+  ASSERT_TRUE(finished);
+  PumpUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(busyOnArrival);
+  EXPECT_TRUE(busyAfterSetCursor);
+  EXPECT_EQ(GetCursor(), before);
+}
+
 struct CloseCase {
   const char* name;
   bool sent;  // SendMessage(WM_CLOSE) by another program, else the window manager's posted close
