@@ -3,9 +3,9 @@
 # a Windows administrator would, checks what it put where, starts the installed program from
 # its Start-menu shortcut, and uninstalls it again, checking that nothing of it is left and
 # that a file of the user's in the program's folder stays. Also checks that the portable zip
-# holds the program alone.
+# holds the same program and licence texts.
 #   check_windows_installer.sh CMAKE WINE_RUN PREFIX PROBE STAGE SETUP ZIP TITLE VERSION
-# STAGE is the folder of what ships (quorvane.exe, LICENSE.txt). The program needs a display:
+# STAGE is the folder of what ships (quorvane.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt). The program needs a display:
 # ctest runs this under xvfb-run. Every Wine call is bounded by a timeout.
 set -euo pipefail
 cmake=$1 wine_run=$2 prefix=$3 probe=$4 stage=$5 setup=$6 zip=$7 title=$8 version=$9
@@ -16,6 +16,7 @@ shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvane.lnk'
 unix_shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
 installed="LICENSE.txt
+THIRD-PARTY-NOTICES.txt
 quorvane.exe
 uninstall.exe"
 # Written when a run leaves the prefix as clean as it found it; a prefix without it (a run
@@ -38,12 +39,22 @@ expect_equal() { # what expected actual
   fi
 }
 
-# --- The portable zip: the program alone, byte for byte the one the installer carries.
+# --- The portable zip: the program, byte for byte the one the installer carries, and the same
+# licence texts.
 scratch=$(mktemp -d)
 trap 'stop_wine; rm -rf "$scratch"' EXIT
-expect_equal "the zip's contents" "quorvane.exe" "$("$cmake" -E tar tf "$zip")"
+expect_equal "the zip's contents" "quorvane.exe
+LICENSE.txt
+THIRD-PARTY-NOTICES.txt" "$("$cmake" -E tar tf "$zip")"
 (cd "$scratch" && "$cmake" -E tar xf "$zip")
-cmp -s "$scratch/quorvane.exe" "$stage/quorvane.exe" || fail "the zip's program is not the built one"
+for shipped in quorvane.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  cmp -s "$scratch/$shipped" "$stage/$shipped" || fail "the zip's $shipped is not the built one"
+done
+# Every library linked into the program is named in the notices.
+for library in curl OpenSSL zlib libpng libjpeg-turbo GIFLIB winpthreads; do
+  grep -q "^$library .*Debian source package" "$stage/THIRD-PARTY-NOTICES.txt" ||
+    fail "the notices do not name $library"
+done
 
 # --- A prefix with no Quorvane in it.
 if [ -d "$prefix" ] && [ ! -e "$clean_marker" ]; then
@@ -70,7 +81,9 @@ stop_if_failed
 
 expect_equal "the installed files" "$installed" "$(installed_files)"
 cmp -s "$unix_install_dir/quorvane.exe" "$stage/quorvane.exe" || fail "the installed program is not the built one"
-cmp -s "$unix_install_dir/LICENSE.txt" "$stage/LICENSE.txt" || fail "the installed licence is not the project's"
+for shipped in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  cmp -s "$unix_install_dir/$shipped" "$stage/$shipped" || fail "the installed $shipped is not the built one"
+done
 
 [ -f "$unix_shortcut" ] || fail "no Start-menu shortcut for all users"
 expect_equal "the shortcut" "target=$install_dir\\quorvane.exe
@@ -78,7 +91,11 @@ arguments=
 icon=$install_dir\\quorvane.exe,0" "$(probe shortcut "$shortcut")"
 
 # The size Windows shows is that of the installed files, in KiB; NSIS rounds each file up.
-files_kib=$(( ($(stat -c %s "$unix_install_dir/quorvane.exe") + $(stat -c %s "$unix_install_dir/LICENSE.txt")) / 1024 ))
+files_bytes=0
+for shipped in quorvane.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  files_bytes=$((files_bytes + $(stat -c %s "$unix_install_dir/$shipped")))
+done
+files_kib=$((files_bytes / 1024))
 entry=$(registry_view 64)
 estimated=$(sed -n 's/^EstimatedSize=REG_DWORD://p' <<<"$entry")
 if [ -z "$estimated" ] || [ $((estimated - files_kib)) -lt 0 ] || [ $((estimated - files_kib)) -gt 4 ]; then
