@@ -59,7 +59,11 @@ ControlWindows ControlWindows::Create(HWND window, UINT dpi,
     switch (place.id.kind) {
       case ControlKind::LogBox:
         controls.log_ = LogBox::Create(window, ControlNumber(place.id), ScaledPlace(place, dpi));
-        if (controls.log_) control = controls.log_->hwnd();
+        if (controls.log_) {
+          control = controls.log_->hwnd();
+          // It has no label, and its window text is the log itself.
+          controls.log_->SetAccessibleName(WideFromUtf8(AccessibleName(place)));
+        }
         break;
       case ControlKind::LineEdit:
         control = NewLineEdit(window, place, dpi);

@@ -8,6 +8,7 @@
 
 #include "text/encoding.h"
 #include "win32/fitted_font.h"
+#include "win32/named_accessible.h"
 #include "win32/wide_text.h"
 
 namespace quorvane::win32 {
@@ -144,6 +145,12 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CHAR:
       // The character Ctrl+A makes would otherwise go into the text or ring the bell.
       if (wParam == 0x01) return 0;
+      break;
+    case WM_GETOBJECT:
+      if (!box->accessibleName_.empty()) {
+        const LRESULT answer = AnswerAccessibleObject(window, wParam, lParam, box->accessibleName_);
+        if (answer != 0) return answer;
+      }
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, Subclass, kSubclassId);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "text/text.h"
 #include "win32/handles.h"
@@ -45,6 +46,9 @@ class LogBox {
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
   HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
+  // What a screen reader announces for the box, rather than its window text, which is the log.
+  void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+
   // Moves the box (parent client pixels) and fits the font to the new width.
   void Place(const RECT& place);
 
@@ -84,6 +88,7 @@ class LogBox {
   // characters the control shows for it.
   std::string tail_;
   LONG tailShown_ = 0;
+  std::wstring accessibleName_;
 };
 
 }  // namespace quorvane::win32

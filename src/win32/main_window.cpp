@@ -6,7 +6,6 @@
 
 #include "account/account.h"
 #include "query/query_video.h"
-#include "win32/accessible_names.h"
 #include "win32/dpi.h"
 #include "win32/wide_text.h"
 #include "win32/window_controls.h"
@@ -100,7 +99,6 @@ std::unique_ptr<MainWindow> MainWindow::Create(Endpoints endpoints, QueryState& 
   if (!window->controls_.IsComplete()) return nullptr;
   window->controls_.SetFont(window->font_.get());
   window->adapter_ = std::make_unique<WindowControls>(window->controls_);
-  NameUnlabelledControls(window->controls_);
   SetWindowSubclass(window->controls_.Handle(EditBox::编辑框5), CaptchaBoxProcedure, 1,
                     reinterpret_cast<DWORD_PTR>(raw));
   return window;

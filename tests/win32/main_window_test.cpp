@@ -330,8 +330,11 @@ TEST_F(MainWindowTest, EnterBreaksTheLineInTheLogBoxAndLeavesOtherBoxesAlone) {
 }
 
 // What a screen reader announces: the same names as the Qt window gives. Edit boxes are named by
-// the label made right before them (the label's words; some readers keep its colon).
+// the label made right before them (the label's words; some readers keep its colon), the log
+// box and the pictures explicitly.
 TEST_F(MainWindowTest, EveryControlHasItsAccessibleName) {
+  // The log box's window text is the log, which is not its name.
+  SetWindowTextW(Control(EditBox::编辑框1), L"a logged line");
   for (const ControlPlace& place : kControlPlaces) {
     if (place.id.kind == ControlKind::Label) continue;
     IAccessible* accessible = nullptr;
@@ -348,9 +351,6 @@ TEST_F(MainWindowTest, EveryControlHasItsAccessibleName) {
     SysFreeString(name);
     accessible->Release();
     if (!announced.empty() && announced.back() == ':') announced.pop_back();
-    // FIXME: Wine's accessibility layer gives no name set through IAccPropServices, which is
-    // how the log box, having no label, is named; on Windows it reads back like the others.
-    if (place.id.kind == ControlKind::LogBox && announced.empty()) continue;
     EXPECT_EQ(announced, AccessibleName(place)) << place.name;
   }
 }
