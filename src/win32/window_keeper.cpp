@@ -25,6 +25,7 @@ constexpr UINT kDrainMessage = WM_APP + 1;
 
 int heldDepth = 0;
 bool drainPosted = false;
+bool refused = false;
 
 std::deque<std::function<void()>>& Waiting() {
   static std::deque<std::function<void()>> waiting;
@@ -64,6 +65,7 @@ void PostDrain() {
 
 void Drain() {
   drainPosted = false;
+  if (refused) return;
   // Posted messages are not taken during a wait, but a nested message loop may take this one;
   // then the actions wait for the next chance.
   if (HandlersHeld()) {
@@ -115,9 +117,15 @@ void KeepWin32WindowAlive() {
   last = Clock::now();
 }
 
-bool HandlersHeld() { return heldDepth > 0; }
+bool HandlersHeld() { return heldDepth > 0 || refused; }
+
+void RefuseHandlersForGood() {
+  refused = true;
+  Waiting().clear();
+}
 
 void RunWhenHandlersMayRun(std::function<void()> action) {
+  if (refused) return;
   if (!HandlersHeld() && Waiting().empty()) {
     action();
     return;
