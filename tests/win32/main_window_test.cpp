@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h.
+#include <commctrl.h>
 #include <oleacc.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -234,6 +236,27 @@ TEST_F(MainWindowTest, ADpiChangeMovesEveryControlAndRebuildsTheFont) {
                  sizeof(used), &used);
       EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight) << place.name;
     }
+  }
+}
+
+// The system tells only top-level windows of a new colour scheme; a picture blended over the
+// old button face, and the common controls' brushes, would keep the old colours. (The colours
+// themselves stay as they are: every program on the test's Wine server would see them change.)
+TEST_F(MainWindowTest, AColourSchemeChangeReachesEveryControl) {
+  static std::map<HWND, int> heard;
+  heard.clear();
+  const SUBCLASSPROC count = [](HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) -> LRESULT {
+    if (message == WM_SYSCOLORCHANGE) ++heard[control];
+    return DefSubclassProc(control, message, wParam, lParam);
+  };
+  for (const ControlPlace& place : kControlPlaces) {
+    SetWindowSubclass(Control(place.id), count, 7, 0);
+  }
+  SendMessageW(window_->hwnd(), WM_SYSCOLORCHANGE, 0, 0);
+  for (const ControlPlace& place : kControlPlaces) {
+    EXPECT_EQ(heard[Control(place.id)], 1) << place.name;
+    RemoveWindowSubclass(Control(place.id), count, 7);
   }
 }
 
