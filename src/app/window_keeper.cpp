@@ -72,6 +72,8 @@ void KeepQtWindowAlive() {
 
 bool HandlersHeld() { return Held().Held(); }
 
+void RefuseHandlersForGood() { Held().RefuseForGood(); }
+
 void RunWhenHandlersMayRun(std::function<void()> action) {
   Held().RunWhenMayRun(std::move(action));
 }

@@ -33,6 +33,8 @@ bool CanShowErrorBox() {
 void ReportError(std::string_view description) {
   WriteStopLine(description);
   if (!CanShowErrorBox()) return;
+  // The box's event loop delivers what waits for the window; none of it may run now.
+  RefuseHandlersForGood();
   QMessageBox::critical(
       nullptr, Caption(kWindowTitle),
       QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));

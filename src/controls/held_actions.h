@@ -31,11 +31,21 @@ class HeldActions {
     HeldActions& actions_;
   };
 
-  bool Held() const { return depth_ > 0; }
+  bool Held() const { return depth_ > 0 || refused_; }
+
+  // From now on nothing runs and the window counts as held for good: the error stop calls it
+  // before its message box, whose own message loop would otherwise start a handler that waits,
+  // or one asked for meanwhile, while the program is stopping. Waiting actions are dropped, and
+  // so are those asked for afterwards.
+  void RefuseForGood() {
+    refused_ = true;
+    waiting_.clear();
+  }
 
   // Runs `action` now, or, while handlers are held or earlier actions still wait, at a later
   // Drain, after the actions held before it.
   void RunWhenMayRun(std::function<void()> action) {
+    if (refused_) return;
     if (!Held() && waiting_.empty()) {
       action();
       return;
@@ -47,6 +57,7 @@ class HeldActions {
   // Runs the waiting actions, unless handlers are held again (a nested message loop may call it
   // during a wait); then it asks for the next chance.
   void Drain() {
+    if (refused_) return;
     if (Held()) {
       requestDrain_();
       return;
@@ -63,6 +74,7 @@ class HeldActions {
  private:
   void (*requestDrain_)();
   int depth_ = 0;
+  bool refused_ = false;
   std::deque<std::function<void()>> waiting_;
 };
 

@@ -173,6 +173,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of a new colour scheme. The picture boxes blend their
+      // pictures over the button face once, when written, and the common controls keep brushes
+      // of the old colours: each must be told.
+      for (const ControlPlace& place : kControlPlaces) {
+        SendMessageW(controls_.Handle(place.id), WM_SYSCOLORCHANGE, wParam, lParam);
+      }
+      break;
     default:
       break;
   }

@@ -87,6 +87,8 @@ void KeepWin32WindowAlive() {
 
 bool HandlersHeld() { return Held().Held(); }
 
+void RefuseHandlersForGood() { Held().RefuseForGood(); }
+
 void RunWhenHandlersMayRun(std::function<void()> action) {
   Held().RunWhenMayRun(std::move(action));
 }

@@ -18,6 +18,12 @@ void KeepWin32WindowAlive();
 // table may start, and the window may not close.
 bool HandlersHeld();
 
+// From now on no handler starts and the window does not close: the error stop calls it before
+// its message box, whose own message loop would otherwise start a handler that waits, or one
+// asked for meanwhile, while the program is stopping on an error. Actions asked for afterwards
+// are dropped.
+void RefuseHandlersForGood();
+
 // Runs `action` now, or, while handlers are held or earlier actions still wait, once the running
 // handler has returned to a message loop (or to a call that dispatches messages), after the
 // actions held before it.

@@ -13,6 +13,9 @@ namespace {
 
 void ShowErrorBox(std::string_view description) {
   WriteStopLine(description);
+  // The box's message loop delivers what is posted to the window, a click or a handler that
+  // waits its turn; none may run while the program stops.
+  RefuseHandlersForGood();
   // Owned by no window: the main window may be the one in trouble, and a task-modal box still
   // keeps the user from the program's windows until it is closed.
   MessageBoxW(nullptr, WideFromUtf8(description).c_str(), WideFromUtf8(kWindowTitle).c_str(),

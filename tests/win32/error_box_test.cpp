@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "text/text.h"
 #include "win32/wide_text.h"
 #include "win32/window_services.h"
+#include "window_fixture.h"
 
 namespace quorvane::win32 {
 namespace {
@@ -41,6 +43,33 @@ TEST(ErrorBoxTest, ShowsTheDescriptionModallyThenEndsTheProcess) {
       {
         InstallErrorBox();
         std::thread(CloseTheBoxWhenItShows).detach();
+        StopWithError("数组下标越界");
+      },
+      testing::ExitedWithCode(-1), "box says: 数组下标越界");
+}
+
+// The box's message loop delivers what was posted to the window before the stop. A click that
+// waits there must not start its workflow while the program stops: the exit code would be the
+// site's 3 instead of -1.
+class ErrorBoxWindowTest : public test::WindowTest {};
+
+TEST_F(ErrorBoxWindowTest, NoHandlerRunsWhileTheBoxShows) {
+  for (const char* target : {"/video/av1219760", "/captcha", "/login"}) {
+    site_.Route("GET", target,
+                [](const testsite::RecordedRequest&) -> testsite::Response { std::_Exit(3); });
+  }
+  EXPECT_EXIT(
+      {
+        InstallErrorBox();
+        std::thread(CloseTheBoxWhenItShows).detach();
+        for (Button button : {Button::按钮2, Button::按钮3}) {
+          PostMessageW(Control(button), BM_CLICK, 0, 0);
+        }
+        // The captcha box's focus, and the window manager's close, asked for the same way.
+        PostMessageW(window_->hwnd(), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(Control(EditBox::编辑框5)), EN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(Control(EditBox::编辑框5)));
+        PostMessageW(window_->hwnd(), WM_CLOSE, 0, 0);
         StopWithError("数组下标越界");
       },
       testing::ExitedWithCode(-1), "box says: 数组下标越界");

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h.
+#include <commctrl.h>
 #include <oleacc.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "support/picture_fixtures.h"
 #include "text/text_ops.h"
 #include "win32/wide_text.h"
 #include "window_fixture.h"
@@ -235,6 +238,94 @@ TEST_F(MainWindowTest, ADpiChangeMovesEveryControlAndRebuildsTheFont) {
       EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight) << place.name;
     }
   }
+}
+
+// The system tells only top-level windows of a new colour scheme; a picture blended over the
+// old button face, and the common controls' brushes, would keep the old colours. (The colours
+// themselves stay as they are: every program on the test's Wine server would see them change.)
+TEST_F(MainWindowTest, AColourSchemeChangeReachesEveryControl) {
+  static std::map<HWND, int> heard;
+  heard.clear();
+  const SUBCLASSPROC count = [](HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) -> LRESULT {
+    if (message == WM_SYSCOLORCHANGE) ++heard[control];
+    return DefSubclassProc(control, message, wParam, lParam);
+  };
+  for (const ControlPlace& place : kControlPlaces) {
+    SetWindowSubclass(Control(place.id), count, 7, 0);
+  }
+  SendMessageW(window_->hwnd(), WM_SYSCOLORCHANGE, 0, 0);
+  for (const ControlPlace& place : kControlPlaces) {
+    EXPECT_EQ(heard[Control(place.id)], 1) << place.name;
+    RemoveWindowSubclass(Control(place.id), count, 7);
+  }
+}
+
+// How many GDI objects the process holds. Wine answers GetGuiResources with nothing, but finds
+// a live object by its table index alone.
+int LiveGdiObjects() {
+  if (const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) {
+    return static_cast<int>(counted);
+  }
+  int live = 0;
+  for (uintptr_t index = 1; index < 0x10000; ++index) {
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++live;
+  }
+  return live;
+}
+
+// Fonts are made again at every resolution and for every fitted caption, and pictures are
+// rendered for every write; none of it may pile up. A few objects the system caches the first
+// time round are allowed, not one per round.
+TEST_F(MainWindowTest, RepeatedDpiChangesCaptionsAndPicturesLeaveNoGdiObjectsBehind) {
+  test_support::GifSpec gif;
+  gif.width = 400;
+  gif.height = 300;
+  gif.globalColours = {0xFF0000, 0x00FF00};
+  for (int frame = 0; frame < 3; ++frame) {
+    test_support::GifFrameSpec spec;
+    spec.width = 400;
+    spec.height = 300;
+    spec.indices.assign(400 * 300, static_cast<uint8_t>(frame % 2));
+    gif.frames.push_back(spec);
+  }
+  const Bytes animation = test_support::Gif(gif);
+  test_support::PngSpec png;
+  png.rows = {std::string("\x10\x20\x30\x80", 4)};
+  const Bytes halfTransparent = test_support::Png(png);
+
+  const UINT dpi = window_->Dpi();
+  const auto round = [&](int i) {
+    for (UINT to : {dpi + 48, dpi}) {
+      RECT suggested{10, 10, 10 + Scale(750, to), 10 + Scale(628, to)};
+      SendMessageW(window_->hwnd(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                   reinterpret_cast<LPARAM>(&suggested));
+    }
+    window_->controls().WriteCaption(Button::按钮1, Local(i % 2 ? "用户不存在用户不存在" : "登录"));
+    window_->controls().WritePicture(quorvane::PictureBox::图片框1,
+                                     i % 2 ? animation : halfTransparent);
+    window_->controls().WritePicture(quorvane::PictureBox::图片框2, animation);
+    window_->controls().AppendLog(Local("一行\r\n"));
+    Pump();
+  };
+  round(0);
+  round(1);
+  const int before = LiveGdiObjects();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 30; ++i)
+    round(i);
+  EXPECT_LT(LiveGdiObjects() - before, 10);
+
+  // And a closed window takes all of its own with it.
+  window_.reset();
+  Pump();
+  const int closed = LiveGdiObjects();
+  OpenWindow();
+  round(0);
+  window_.reset();
+  Pump();
+  EXPECT_EQ(LiveGdiObjects(), closed);
+  OpenWindow();
 }
 
 // Every focus 编辑框5 gains fetches a captcha, so showing the window must put the focus
