@@ -71,6 +71,15 @@ registry_view() { # 32|64: the entry's values, sorted; "missing" when there is n
 }
 installed_files() { ls -A "$unix_install_dir" 2>/dev/null | LC_ALL=C sort || true; }
 
+# --- A drive's root as the folder: refused with the code of a refused install, nothing written
+# there or anywhere else.
+code=0
+in_wine "$setup" /S '/D=C:\' || code=$?
+expect_equal "the silent install's exit code for a drive's root" 2 "$code"
+[ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "the program was installed into the drive's root"
+[ ! -e "$unix_install_dir" ] || fail "a drive's root as the folder installed into the default one"
+stop_if_failed
+
 # --- Silent install.
 started=$SECONDS
 code=0
