@@ -243,14 +243,16 @@ void LogBox::Write(const Text& text) {
 
 void LogBox::Append(const Text& line) {
   const PausedDrawing paused(window_);
+  // After the user's own change the old end stays as it is shown. An empty line changes nothing,
+  // and must not let a later append take back what the user wrote at the end.
+  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) tail_.clear();
   if (line.empty()) {
     EndProgramWrite(Text(tail_));
     return;
   }
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
   // written again together with the line, so that the pair decodes as the concatenation would.
-  // After the user's own change the old end stays as it is shown.
-  const bool join = !tail_.empty() && SendMessageW(window_, EM_GETMODIFY, 0, 0) == 0;
+  const bool join = !tail_.empty();
   const Text joined = join ? Text(tail_) + line : line;
   ReplaceEnd(join ? tailShown_ : 0, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
   EndProgramWrite(joined);

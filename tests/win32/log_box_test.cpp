@@ -149,6 +149,16 @@ TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
   Type(L'm');
   box_->Append(Text("line\r\n"));
   EXPECT_EQ(box_->Read().str(), "mline\r\n");
+  // An empty append in between changes nothing: what the user typed at the end stays.
+  box_->Write(Text());
+  box_->Append(Text("abc\r"));
+  // Past the end is the end (a rich edit control counts a line break once, the length twice).
+  const int end = GetWindowTextLengthW(box_->hwnd());
+  Send(EM_SETSEL, static_cast<WPARAM>(end), end);
+  Type(L'q');
+  box_->Append(Text());
+  box_->Append(Text("\nx"));
+  EXPECT_EQ(box_->Read().str(), "abc\r\nq\r\nx");
 }
 
 TEST_P(LogBoxTest, AppendLeavesTheTopInViewAndNoUndoHistory) {
