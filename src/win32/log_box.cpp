@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "text/encoding.h"
 #include "win32/fitted_font.h"
@@ -33,6 +35,57 @@ std::wstring WithLineBreaks(std::wstring_view text, const wchar_t* lineBreak) {
       out += c;
     }
   }
+  return out;
+}
+
+// Where the box breaks a line into pieces: a word joiner and a zero-width space, then the
+// control's line break. Both are invisible; code page 936 has no form for either, so no program
+// text holds them, and no text means anything by the pair, so Read() can tell it from text.
+//
+// A real line break rather than something inside the line, because Wine lays out a whole
+// paragraph again on every change to it: with a mark that only split the line, each append to a
+// line of megabytes, and each key typed into it, would still cost seconds. Nor does the box stop
+// wrapping while it holds a long line, as the Qt box changes its wrapping: Wine then draws every
+// glyph of the line on every paint (3 s for 64 KiB).
+std::wstring PieceBreakOf(LogControl control) {
+  return std::wstring(L"\u2060\u200B") + LineBreakOf(control);
+}
+
+// `text` (in the control's line breaks) with a piece break before each character that would
+// make its line longer than kLogPieceLength. `column` is the length of the line the text
+// continues, and afterwards that of the text's last line. Code page 936 has no character outside
+// the BMP, so a break never parts a surrogate pair.
+std::wstring InPieces(std::wstring_view text, LONG& column, std::wstring_view pieceBreak) {
+  std::wstring out;
+  out.reserve(text.size() + text.size() / kLogPieceLength * pieceBreak.size());
+  for (const wchar_t c : text) {
+    if (c == L'\r' || c == L'\n') {
+      column = 0;
+    } else {
+      if (column >= kLogPieceLength) {
+        out += pieceBreak;
+        column = 0;
+      }
+      ++column;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// `text` without the box's piece breaks. The pair that starts one goes also where the user has
+// deleted the line break after it, as Backspace at the start of a piece does: the text then
+// reads as it did.
+std::wstring WithoutPieceBreaks(std::wstring_view text, std::wstring_view pieceBreak) {
+  const std::wstring_view pair = pieceBreak.substr(0, 2);
+  std::wstring out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find(pair); at != std::wstring_view::npos; at = text.find(pair, from)) {
+    out.append(text.substr(from, at - from));
+    from = text.substr(at).starts_with(pieceBreak) ? at + pieceBreak.size() : at + pair.size();
+  }
+  out.append(text.substr(from));
   return out;
 }
 
@@ -204,7 +257,7 @@ Text LogBox::Read() const {
   }
   wide.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
   // What the user typed or pasted may hold any kind of line break.
-  return FromWide(WithLineBreaks(wide, L"\r\n"));
+  return FromWide(WithLineBreaks(WithoutPieceBreaks(wide, PieceBreakOf(control_)), L"\r\n"));
 }
 
 void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
@@ -227,8 +280,25 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
   SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(rest.data()));
 }
 
+std::wstring LogBox::Shown(const Text& written, LONG column) {
+  const wchar_t* const lineBreak = LineBreakOf(control_);
+  const std::wstring pieceBreak = PieceBreakOf(control_);
+  tail_ = OpenDisplayTail(written.view());
+  const std::wstring wide = WithLineBreaks(ToWide(written), lineBreak);
+  // The control shows the open end as the write's last characters, a line break or a U+FFFD,
+  // together with a piece break that comes right before it.
+  const size_t tailStart = wide.size() - WithLineBreaks(ToWide(Text(tail_)), lineBreak).size();
+  std::wstring shown = InPieces(std::wstring_view(wide).substr(0, tailStart), column, pieceBreak);
+  tailColumn_ = column;
+  const size_t bodySize = shown.size();
+  shown += InPieces(std::wstring_view(wide).substr(tailStart), column, pieceBreak);
+  tailShown_ = static_cast<LONG>(shown.size() - bodySize);
+  endColumn_ = column;
+  return shown;
+}
+
 void LogBox::Write(const Text& text) {
-  const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
+  const std::wstring wide = Shown(text, 0);
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
@@ -238,29 +308,32 @@ void LogBox::Write(const Text& text) {
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStream};
     SendMessageW(window_, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   }
-  EndProgramWrite(text);
+  EndProgramWrite();
 }
 
 void LogBox::Append(const Text& line) {
   const PausedDrawing paused(window_);
-  // After the user's own change the old end stays as it is shown. An empty line changes nothing,
-  // and must not let a later append take back what the user wrote at the end.
-  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) tail_.clear();
+  // After the user's own change the old end stays as it is shown, and only the line this write
+  // adds to is counted for its pieces, from its end as the user left it. An empty line changes
+  // nothing, and must not let a later append take back what the user wrote there.
+  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
+    tail_.clear();
+    tailShown_ = tailColumn_ = endColumn_ = 0;
+  }
   if (line.empty()) {
-    EndProgramWrite(Text(tail_));
+    EndProgramWrite();
     return;
   }
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
   // written again together with the line, so that the pair decodes as the concatenation would.
   const bool join = !tail_.empty();
-  const Text joined = join ? Text(tail_) + line : line;
-  ReplaceEnd(join ? tailShown_ : 0, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
-  EndProgramWrite(joined);
+  const LONG taken = join ? tailShown_ : 0;
+  const std::wstring wide = join ? Shown(Text(tail_) + line, tailColumn_) : Shown(line, endColumn_);
+  ReplaceEnd(taken, wide);
+  EndProgramWrite();
 }
 
-void LogBox::EndProgramWrite(const Text& written) {
-  tail_ = OpenDisplayTail(written.view());
-  tailShown_ = static_cast<LONG>(WithLineBreaks(ToWide(Text(tail_)), LineBreakOf(control_)).size());
+void LogBox::EndProgramWrite() {
   // Nothing of a program write can be undone, and the stack cannot grow with the log; the
   // modification flag tells the next append whether the user has changed the box since.
   SendMessageW(window_, EM_EMPTYUNDOBUFFER, 0, 0);
