@@ -138,28 +138,23 @@ class PausedDrawing {
   HWND window_;
 };
 
-}  // namespace
-
-std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
-                                       LogControl control) {
+// The control as the box has it, shown or hidden, without its notifications.
+HWND CreateControl(HWND parent, int controlId, const RECT& place, LogControl control, bool shown) {
   const wchar_t* className = control == LogControl::RichEdit ? RichEditClass() : L"EDIT";
   if (className == nullptr) return nullptr;
   // No ES_AUTOHSCROLL and no horizontal scroll bar: lines wrap at the box's width.
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                ES_WANTRETURN;
+  DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  if (shown) style |= WS_VISIBLE;
   // The rich edit control would hide its scroll bar while there is nothing to scroll; the box
   // shows it always, greyed out when idle. (The same bit means digits only to the plain edit.)
   if (control == LogControl::RichEdit) style |= ES_DISABLENOSCROLL;
-  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, place.left, place.top,
+  // A hidden one is the box's stand-in, which the parent need not hear of.
+  const DWORD extendedStyle = WS_EX_CLIENTEDGE | (shown ? 0 : WS_EX_NOPARENTNOTIFY);
+  HWND window = CreateWindowExW(extendedStyle, className, L"", style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                                 GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return nullptr;
-  std::unique_ptr<LogBox> box(new LogBox(window, control));
-  if (SetWindowSubclass(window, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(box.get())) ==
-      FALSE) {
-    return nullptr;
-  }
   if (control == LogControl::RichEdit) {
     // Plain text only: a paste keeps no formatting, as in the plain edit control. The mode can
     // be set only while the control is empty, which it is now.
@@ -167,11 +162,25 @@ std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& p
     // Wrap at the window's width; nothing limits the length but memory (0 would mean 64K).
     SendMessageW(window, EM_SETTARGETDEVICE, 0, 0);
     SendMessageW(window, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
   } else {
     // 0 lifts the limit of 32K characters for typing and for the program's writes alike.
     SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
   }
+  return window;
+}
+
+}  // namespace
+
+std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
+                                       LogControl control) {
+  HWND window = CreateControl(parent, controlId, place, control, true);
+  if (window == nullptr) return nullptr;
+  std::unique_ptr<LogBox> box(new LogBox(window, control));
+  if (SetWindowSubclass(window, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(box.get())) ==
+      FALSE) {
+    return nullptr;
+  }
+  if (control == LogControl::RichEdit) SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
   return box;
 }
 
@@ -221,10 +230,32 @@ void LogBox::Place(const RECT& place) {
 
 void LogBox::FitFont() {
   if (systemFont_ == nullptr) return;
-  RECT format{};
-  SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-  UniqueFont fitted = FittedFont(systemFont_, std::wstring(kLogRuleLength, L'='),
-                                 static_cast<int>(format.right - format.left));
+  const std::wstring rule(kLogRuleLength, L'=');
+  UniqueFont fitted;
+  if (control_ == LogControl::PlainEdit) {
+    // The plain edit control draws with the font it is given, as the screen measures it.
+    RECT format{};
+    SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    fitted = FittedFont(systemFont_, rule, static_cast<int>(format.right - format.left));
+  } else {
+    // The rich edit control keeps only the face and the size of the font it is given, so a
+    // narrowed font would show at its full width, and it lays text out its own way: a hidden
+    // control of the same size tells whether a rule takes one row.
+    RECT place{};
+    GetWindowRect(window_, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&place), 2);
+    const UniqueWindow probe(CreateControl(GetParent(window_), 0, place, control_, false));
+    if (probe) {
+      SetWindowTextW(probe.get(), rule.c_str());
+      fitted = FittedFont(
+          systemFont_,
+          [&](HFONT font) {
+            SendMessageW(probe.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            return SendMessageW(probe.get(), EM_GETLINECOUNT, 0, 0) == 1;
+          },
+          false);
+    }
+  }
   // The control holds on to the font it shows, so the old fitted font goes only after the
   // new one is in.
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted ? fitted.get() : systemFont_),

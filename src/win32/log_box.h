@@ -50,7 +50,9 @@ class LogBox {
   LogControl control() const { return control_; }
 
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
-  // pixels) where a rule would not fit the box's width. The caller keeps `font` alive.
+  // pixels) where a rule would not fit the box's width, narrowed at 10 pixels where the control
+  // can show a narrowed font: the rich edit control cannot, and there a rule that is too wide
+  // even then wraps. The caller keeps `font` alive.
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
   HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }

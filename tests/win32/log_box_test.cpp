@@ -287,18 +287,18 @@ TEST_P(LogBoxTest, CtrlASelectsAll) {
 }
 
 // The rule of 84 "=" stays on one line, from a font larger than the box allows down to a box
-// so narrow that only a narrowed 10-pixel font fits.
+// so narrow that only a narrowed 10-pixel font fits. The rich edit control cannot narrow a font:
+// there the box keeps 10 pixels at their full width, and says so.
 TEST_P(LogBoxTest, RuleFitsOneLine) {
   struct Case {
     const char* name;
     int fontPixels;
     int boxWidth;
+    bool narrowed;
   };
-  const Case cases[] = {{"default font", 0, 600}, {"large font", 30, 600}, {"narrow box", 13, 450}};
-  // FIXME: in Wine's rich edit control the rule still takes two lines, although the screen
-  // measures it narrower than the box's formatting rectangle; the fitting follows the plain
-  // edit control's layout so far.
-  if (GetParam() == LogControl::RichEdit) GTEST_SKIP() << "rules wrap in the rich edit control";
+  const Case cases[] = {{"default font", 0, 600, false},
+                        {"large font", 30, 600, false},
+                        {"narrow box", 13, 450, true}};
   const std::string rule(84, '=');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,10 +310,15 @@ TEST_P(LogBoxTest, RuleFitsOneLine) {
     }
     box_->Place(RECT{0, 0, c.boxWidth, 300});
     box_->Write(Text(rule + "\r\n" + rule));
-    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
     LOGFONTW description{};
     GetObjectW(box_->font(), sizeof description, &description);
     EXPECT_GE(std::abs(description.lfHeight), 10);
+    if (c.narrowed && GetParam() == LogControl::RichEdit) {
+      EXPECT_EQ(description.lfWidth, 0);
+      EXPECT_EQ(std::abs(description.lfHeight), 10);
+    } else {
+      EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+    }
     box_->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     box_->Place(RECT{0, 0, 600, 300});
   }
