@@ -32,7 +32,12 @@ int TextWidth(HFONT font, std::wstring_view sample) {
 }
 
 UniqueFont FittedFont(HFONT base, std::wstring_view sample, int width) {
-  if (base == nullptr || TextWidth(base, sample) <= width) return {};
+  return FittedFont(
+      base, [&](HFONT font) { return TextWidth(font, sample) <= width; }, true);
+}
+
+UniqueFont FittedFont(HFONT base, const std::function<bool(HFONT)>& fits, bool narrow) {
+  if (base == nullptr || fits(base)) return {};
   LOGFONTW description{};
   if (GetObjectW(base, sizeof description, &description) == 0) return {};
   const Metrics own = MetricsOf(base);
@@ -41,19 +46,19 @@ UniqueFont FittedFont(HFONT base, std::wstring_view sample, int width) {
   for (int pixels = own.emPixels - 1; pixels >= kSmallestLegiblePixels; --pixels) {
     description.lfHeight = -pixels;
     UniqueFont font(CreateFontIndirectW(&description));
-    if (font && TextWidth(font.get(), sample) <= width) return font;
+    if (font && fits(font.get())) return font;
   }
   description.lfHeight = -std::min(own.emPixels, kSmallestLegiblePixels);
   UniqueFont font(CreateFontIndirectW(&description));
-  if (!font) return {};
+  if (!font || !narrow) return font;
   const int normal = MetricsOf(font.get()).averageWidth;
   for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
     description.lfWidth = std::max(1, normal * stretch / 100);
     UniqueFont narrowed(CreateFontIndirectW(&description));
     if (!narrowed) continue;
-    const bool fits = TextWidth(narrowed.get(), sample) <= width;
+    const bool fit = fits(narrowed.get());
     font = std::move(narrowed);
-    if (fits) break;
+    if (fit) break;
   }
   return font;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string_view>
 
 #include "win32/handles.h"
@@ -20,5 +21,10 @@ int TextWidth(HFONT font, std::wstring_view sample);
 // pixel size below it at which it fits, and where even kSmallestLegiblePixels is too wide, that
 // size narrowed (down to half its width) until it fits.
 UniqueFont FittedFont(HFONT base, std::wstring_view sample, int width);
+
+// The same search with the test for fitting left to the caller, for text that a control lays out
+// its own way. Without `narrow` (a control that takes only a font's face and size ignores its
+// width) the search ends at kSmallestLegiblePixels, fitting or not.
+UniqueFont FittedFont(HFONT base, const std::function<bool(HFONT)>& fits, bool narrow);
 
 }  // namespace quorvane::win32

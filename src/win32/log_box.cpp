@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "text/encoding.h"
 #include "win32/fitted_font.h"
@@ -34,6 +36,57 @@ std::wstring WithLineBreaks(std::wstring_view text, const wchar_t* lineBreak) {
       out += c;
     }
   }
+  return out;
+}
+
+// Where the box breaks a line into pieces: a word joiner and a zero-width space, then the
+// control's line break. Both are invisible; code page 936 has no form for either, so no program
+// text holds them, and no text means anything by the pair, so Read() can tell it from text.
+//
+// A real line break rather than something inside the line, because Wine lays out a whole
+// paragraph again on every change to it: with a mark that only split the line, each append to a
+// line of megabytes, and each key typed into it, would still cost seconds. Nor does the box stop
+// wrapping while it holds a long line, as the Qt box changes its wrapping: Wine then draws every
+// glyph of the line on every paint (3 s for 64 KiB).
+std::wstring PieceBreakOf(LogControl control) {
+  return std::wstring(L"\u2060\u200B") + LineBreakOf(control);
+}
+
+// `text` (in the control's line breaks) with a piece break before each character that would
+// make its line longer than kLogPieceLength. `column` is the length of the line the text
+// continues, and afterwards that of the text's last line. Code page 936 has no character outside
+// the BMP, so a break never parts a surrogate pair.
+std::wstring InPieces(std::wstring_view text, LONG& column, std::wstring_view pieceBreak) {
+  std::wstring out;
+  out.reserve(text.size() + text.size() / kLogPieceLength * pieceBreak.size());
+  for (const wchar_t c : text) {
+    if (c == L'\r' || c == L'\n') {
+      column = 0;
+    } else {
+      if (column >= kLogPieceLength) {
+        out += pieceBreak;
+        column = 0;
+      }
+      ++column;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// `text` without the box's piece breaks. The pair that starts one goes also where the user has
+// deleted the line break after it, as Backspace at the start of a piece does: the text then
+// reads as it did.
+std::wstring WithoutPieceBreaks(std::wstring_view text, std::wstring_view pieceBreak) {
+  const std::wstring_view pair = pieceBreak.substr(0, 2);
+  std::wstring out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find(pair); at != std::wstring_view::npos; at = text.find(pair, from)) {
+    out.append(text.substr(from, at - from));
+    from = text.substr(at).starts_with(pieceBreak) ? at + pieceBreak.size() : at + pair.size();
+  }
+  out.append(text.substr(from));
   return out;
 }
 
@@ -86,28 +139,23 @@ class PausedDrawing {
   HWND window_;
 };
 
-}  // namespace
-
-std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
-                                       LogControl control) {
+// The control as the box has it, shown or hidden, without its notifications.
+HWND CreateControl(HWND parent, int controlId, const RECT& place, LogControl control, bool shown) {
   const wchar_t* className = control == LogControl::RichEdit ? RichEditClass() : L"EDIT";
   if (className == nullptr) return nullptr;
   // No ES_AUTOHSCROLL and no horizontal scroll bar: lines wrap at the box's width.
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                ES_WANTRETURN;
+  DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  if (shown) style |= WS_VISIBLE;
   // The rich edit control would hide its scroll bar while there is nothing to scroll; the box
   // shows it always, greyed out when idle. (The same bit means digits only to the plain edit.)
   if (control == LogControl::RichEdit) style |= ES_DISABLENOSCROLL;
-  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, place.left, place.top,
+  // A hidden one is the box's stand-in, which the parent need not hear of.
+  const DWORD extendedStyle = WS_EX_CLIENTEDGE | (shown ? 0 : WS_EX_NOPARENTNOTIFY);
+  HWND window = CreateWindowExW(extendedStyle, className, L"", style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                                 GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return nullptr;
-  std::unique_ptr<LogBox> box(new LogBox(window, control));
-  if (SetWindowSubclass(window, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(box.get())) ==
-      FALSE) {
-    return nullptr;
-  }
   if (control == LogControl::RichEdit) {
     // Plain text only: a paste keeps no formatting, as in the plain edit control. The mode can
     // be set only while the control is empty, which it is now.
@@ -115,11 +163,25 @@ std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& p
     // Wrap at the window's width; nothing limits the length but memory (0 would mean 64K).
     SendMessageW(window, EM_SETTARGETDEVICE, 0, 0);
     SendMessageW(window, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
   } else {
     // 0 lifts the limit of 32K characters for typing and for the program's writes alike.
     SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
   }
+  return window;
+}
+
+}  // namespace
+
+std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
+                                       LogControl control) {
+  HWND window = CreateControl(parent, controlId, place, control, true);
+  if (window == nullptr) return nullptr;
+  std::unique_ptr<LogBox> box(new LogBox(window, control));
+  if (SetWindowSubclass(window, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(box.get())) ==
+      FALSE) {
+    return nullptr;
+  }
+  if (control == LogControl::RichEdit) SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
   return box;
 }
 
@@ -175,10 +237,32 @@ void LogBox::Place(const RECT& place) {
 
 void LogBox::FitFont() {
   if (systemFont_ == nullptr) return;
-  RECT format{};
-  SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-  UniqueFont fitted = FittedFont(systemFont_, std::wstring(kLogRuleLength, L'='),
-                                 static_cast<int>(format.right - format.left));
+  const std::wstring rule(kLogRuleLength, L'=');
+  UniqueFont fitted;
+  if (control_ == LogControl::PlainEdit) {
+    // The plain edit control draws with the font it is given, as the screen measures it.
+    RECT format{};
+    SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    fitted = FittedFont(systemFont_, rule, static_cast<int>(format.right - format.left));
+  } else {
+    // The rich edit control keeps only the face and the size of the font it is given, so a
+    // narrowed font would show at its full width, and it lays text out its own way: a hidden
+    // control of the same size tells whether a rule takes one row.
+    RECT place{};
+    GetWindowRect(window_, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&place), 2);
+    const UniqueWindow probe(CreateControl(GetParent(window_), 0, place, control_, false));
+    if (probe) {
+      SetWindowTextW(probe.get(), rule.c_str());
+      fitted = FittedFont(
+          systemFont_,
+          [&](HFONT font) {
+            SendMessageW(probe.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            return SendMessageW(probe.get(), EM_GETLINECOUNT, 0, 0) == 1;
+          },
+          false);
+    }
+  }
   // The control holds on to the font it shows, so the old fitted font goes only after the
   // new one is in.
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted ? fitted.get() : systemFont_),
@@ -211,7 +295,7 @@ Text LogBox::Read() const {
   }
   wide.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
   // What the user typed or pasted may hold any kind of line break.
-  return FromWide(WithLineBreaks(wide, L"\r\n"));
+  return FromWide(WithLineBreaks(WithoutPieceBreaks(wide, PieceBreakOf(control_)), L"\r\n"));
 }
 
 void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
@@ -234,8 +318,25 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
   SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(rest.data()));
 }
 
+std::wstring LogBox::Shown(const Text& written, LONG column) {
+  const wchar_t* const lineBreak = LineBreakOf(control_);
+  const std::wstring pieceBreak = PieceBreakOf(control_);
+  tail_ = OpenDisplayTail(written.view());
+  const std::wstring wide = WithLineBreaks(ToWide(written), lineBreak);
+  // The control shows the open end as the write's last characters, a line break or a U+FFFD,
+  // together with a piece break that comes right before it.
+  const size_t tailStart = wide.size() - WithLineBreaks(ToWide(Text(tail_)), lineBreak).size();
+  std::wstring shown = InPieces(std::wstring_view(wide).substr(0, tailStart), column, pieceBreak);
+  tailColumn_ = column;
+  const size_t bodySize = shown.size();
+  shown += InPieces(std::wstring_view(wide).substr(tailStart), column, pieceBreak);
+  tailShown_ = static_cast<LONG>(shown.size() - bodySize);
+  endColumn_ = column;
+  return shown;
+}
+
 void LogBox::Write(const Text& text) {
-  const std::wstring wide = WithLineBreaks(ToWide(text), LineBreakOf(control_));
+  const std::wstring wide = Shown(text, 0);
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
@@ -245,27 +346,32 @@ void LogBox::Write(const Text& text) {
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStream};
     SendMessageW(window_, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   }
-  EndProgramWrite(text);
+  EndProgramWrite();
 }
 
 void LogBox::Append(const Text& line) {
   const PausedDrawing paused(window_);
+  // After the user's own change the old end stays as it is shown, and only the line this write
+  // adds to is counted for its pieces, from its end as the user left it. An empty line changes
+  // nothing, and must not let a later append take back what the user wrote there.
+  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
+    tail_.clear();
+    tailShown_ = tailColumn_ = endColumn_ = 0;
+  }
   if (line.empty()) {
-    EndProgramWrite(Text(tail_));
+    EndProgramWrite();
     return;
   }
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
   // written again together with the line, so that the pair decodes as the concatenation would.
-  // After the user's own change the old end stays as it is shown.
-  const bool join = !tail_.empty() && SendMessageW(window_, EM_GETMODIFY, 0, 0) == 0;
-  const Text joined = join ? Text(tail_) + line : line;
-  ReplaceEnd(join ? tailShown_ : 0, WithLineBreaks(ToWide(joined), LineBreakOf(control_)));
-  EndProgramWrite(joined);
+  const bool join = !tail_.empty();
+  const LONG taken = join ? tailShown_ : 0;
+  const std::wstring wide = join ? Shown(Text(tail_) + line, tailColumn_) : Shown(line, endColumn_);
+  ReplaceEnd(taken, wide);
+  EndProgramWrite();
 }
 
-void LogBox::EndProgramWrite(const Text& written) {
-  tail_ = OpenDisplayTail(written.view());
-  tailShown_ = static_cast<LONG>(WithLineBreaks(ToWide(Text(tail_)), LineBreakOf(control_)).size());
+void LogBox::EndProgramWrite() {
   // Nothing of a program write can be undone, and the stack cannot grow with the log; the
   // modification flag tells the next append whether the user has changed the box since.
   SendMessageW(window_, EM_EMPTYUNDOBUFFER, 0, 0);

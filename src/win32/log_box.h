@@ -2,6 +2,11 @@
 // replaces its whole text or adds to its end. Long lines wrap at the box's width; Enter inserts
 // a line break; Ctrl+A selects everything; there is no length limit.
 //
+// A hostile page makes lines of megabytes, and Wine's edit controls lay a line out in time that
+// grows with the square of its length (a line of 2 MiB took half an hour). A line the program
+// writes shows as pieces of kLogPieceLength characters, each wrapped at the box's width on rows
+// of its own. The pieces are for the eye only: Read() gives the text as it was written.
+//
 // The log's frame lines are rules of 84 "=", and a rule that wraps makes the log hard to read:
 // the box takes the font it is given at the largest size at which such a rule fits one line.
 #pragma once
@@ -19,6 +24,10 @@ namespace quorvane::win32 {
 
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
+
+// The most characters the box shows of a program's line before it starts a new row. Log lines
+// stay far below it; Wine lays out a piece of this length in some tens of milliseconds.
+inline constexpr int kLogPieceLength = 8192;
 
 // The system control behind the box. The window uses the rich edit control: measured under
 // Wine (bench/win32), 2,000 appended log lines took it 0.8 s and 20,000 took 8.6 s (a ratio of
@@ -42,7 +51,9 @@ class LogBox {
   LogControl control() const { return control_; }
 
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
-  // pixels) where a rule would not fit the box's width. The caller keeps `font` alive.
+  // pixels) where a rule would not fit the box's width, narrowed at 10 pixels where the control
+  // can show a narrowed font: the rich edit control cannot, and there a rule that is too wide
+  // even then wraps. The caller keeps `font` alive.
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
   HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
@@ -53,7 +64,8 @@ class LogBox {
   void Place(const RECT& place);
 
   // The whole content as code-page-936 text, every line break as CR LF; empty for an empty
-  // box. A character code page 936 cannot hold reads as "?".
+  // box. A character code page 936 cannot hold reads as "?". The breaks between the pieces of
+  // a long line are not part of the text.
   Text Read() const;
 
   // Replaces everything: CR LF, a lone CR and a lone LF each become one line break. The user's
@@ -73,21 +85,27 @@ class LogBox {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
-  // Replaces the last `shown` characters with `wide` (already in the control's line
-  // breaks), as one program write that cannot be undone.
+  // Replaces the last `shown` characters with `wide` (already as the control shows it), as one
+  // program write that cannot be undone.
   void ReplaceEnd(LONG shown, const std::wstring& wide);
   LONG Length() const;
-  void EndProgramWrite(const Text& written);
+  // What the control shows for a program write that continues a line of `column` characters,
+  // with the write's open end noted for the next append.
+  std::wstring Shown(const Text& written, LONG column);
+  void EndProgramWrite();
   void FitFont();
 
   HWND window_;
   LogControl control_;
   HFONT systemFont_ = nullptr;
   UniqueFont fittedFont_;
-  // The open end of the last program write (a CR, a lead byte, or nothing) and how many
-  // characters the control shows for it.
+  // The open end of the last program write (a CR, a lead byte, or nothing), how many
+  // characters the control shows for it, and how long the shown line is before it and after it
+  // (counted since its last line break or piece break).
   std::string tail_;
   LONG tailShown_ = 0;
+  LONG tailColumn_ = 0;
+  LONG endColumn_ = 0;
   std::wstring accessibleName_;
 };
 

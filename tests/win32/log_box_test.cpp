@@ -1,7 +1,8 @@
 // The Win32 log box under Wine: what goes in reads back as it went in, appends join the way a
 // rewrite of the whole text would, the user's text stays, the top stays in view, and a line
-// of megabytes goes in and comes back. Every case runs on both controls the box can sit on,
-// the rich edit control the window uses and the plain edit control the benchmark compares.
+// of megabytes goes in and comes back, however it arrives, while the box shows it in pieces. Every
+// case runs on both controls the box can sit on, the rich edit control the window uses and the
+// plain edit control the benchmark compares.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,7 +65,7 @@ TEST_P(LogBoxTest, LineBreaksReadBackAsCrLf) {
       {"cut two-byte character", "ab\xC4", "ab?"},
       // A rich edit control reads text that starts like RTF as RTF when it is set as text.
       {"looks like RTF", "{\\rtf1 {\\b bold}}\r\n", "{\\rtf1 {\\b bold}}\r\n"},
-      {"tabs and controls", "a\tb\x01\x1F\x7F", "a\tb\x01\x1F\x7F"},
+      {"tabs and controls", "a\tb\x01\x0B\x0C\x1F\x7F", "a\tb\x01\x0B\x0C\x1F\x7F"},
   };
   for (const LineBreakCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +77,9 @@ TEST_P(LogBoxTest, LineBreaksReadBackAsCrLf) {
     box_->Write(Text());
   }
 }
+
+// A run of `count` characters with no place to break a line.
+std::string Unbroken(size_t count) { return std::string(count, 'x'); }
 
 struct JoinCase {
   const char* name;
@@ -102,6 +106,19 @@ TEST_P(LogBoxTest, WritesJoinAcrossTheirBorder) {
       {"lead byte, then LF", false, "a\xB0", "\nb", "a?\r\nb"},
       {"lead byte, then a lead byte", false, "a\xB0", "\xB0", "a\xB0\xB0"},
       {"lead byte, then nothing", false, "a\xB0", "", "a?"},
+      // Where a line is shown in pieces, the open end may sit right after a piece's end.
+      {"lead byte ending a piece, then trail", false, Unbroken(kLogPieceLength - 1) + "\xB0",
+       "\xA1z", Unbroken(kLogPieceLength - 1) + "\xB0\xA1z"},
+      {"lead byte after a piece, then trail", false, Unbroken(kLogPieceLength) + "\xB0", "\xA1z",
+       Unbroken(kLogPieceLength) + "\xB0\xA1z"},
+      {"CR after a piece, then LF", false, Unbroken(kLogPieceLength) + "\r", "\nz",
+       Unbroken(kLogPieceLength) + "\r\nz"},
+      {"written long line, then more of it", true, Unbroken(kLogPieceLength + 5) + "\xB0",
+       std::string("\xA1") + Unbroken(2 * kLogPieceLength),
+       Unbroken(kLogPieceLength + 5) + "\xB0\xA1" + Unbroken(2 * kLogPieceLength)},
+      {"lines of a piece and more", false,
+       Unbroken(kLogPieceLength) + "\r\n" + Unbroken(kLogPieceLength), "z\r\n",
+       Unbroken(kLogPieceLength) + "\r\n" + Unbroken(kLogPieceLength) + "z\r\n"},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +129,7 @@ TEST_P(LogBoxTest, WritesJoinAcrossTheirBorder) {
       box_->Append(Text(c.first));
     }
     box_->Append(Text(c.second));
-    EXPECT_EQ(box_->Read().str(), c.readBack);
+    EXPECT_TRUE(box_->Read().str() == c.readBack);
     EXPECT_EQ(CaretStart(), 0u);
   }
 }
@@ -149,6 +166,16 @@ TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
   Type(L'm');
   box_->Append(Text("line\r\n"));
   EXPECT_EQ(box_->Read().str(), "mline\r\n");
+  // An empty append in between changes nothing: what the user typed at the end stays.
+  box_->Write(Text());
+  box_->Append(Text("abc\r"));
+  // Past the end is the end (a rich edit control counts a line break once, the length twice).
+  const int end = GetWindowTextLengthW(box_->hwnd());
+  Send(EM_SETSEL, static_cast<WPARAM>(end), end);
+  Type(L'q');
+  box_->Append(Text());
+  box_->Append(Text("\nx"));
+  EXPECT_EQ(box_->Read().str(), "abc\r\nq\r\nx");
 }
 
 TEST_P(LogBoxTest, AppendLeavesTheTopInViewAndNoUndoHistory) {
@@ -189,14 +216,56 @@ TEST_P(LogBoxTest, LongLinesReadBackExactly) {
   EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
 }
 
-// FIXME: a line of 2 MiB takes Wine's rich edit and plain edit controls alike about half an
-// hour: their layout measures the whole rest of a run for every display line, so the time
-// grows with the square of the line's length (0.2 s at 16 KiB, 2.3 s at 64 KiB, 33 s at
-// 256 KiB in the rich edit control). Enable this once the box lays such lines out in pieces.
-TEST_P(LogBoxTest, DISABLED_TwoMebibyteLineReadsBackExactly) {
-  const std::string line = LongLine(2 * 1024 * 1024);
-  box_->Append(Text(line + "\r\n"));
-  EXPECT_TRUE(box_->Read().str() == line + "\r\n");
+// A line of 2 MiB took Wine's controls half an hour to lay out; the box shows it in pieces. It
+// reads back exactly whether it is appended whole, written whole or appended in parts. Each way
+// has a box of its own: emptying a box of megabytes is slow in Wine's rich edit control however
+// the text is laid out.
+TEST_P(LogBoxTest, TwoMebibyteLineReadsBackExactly) {
+  const std::string line = LongLine(2 * 1024 * 1024) + "\r\n";
+  box_->Append(Text(line));
+  EXPECT_TRUE(box_->Read().str() == line);
+
+  std::unique_ptr<LogBox> written =
+      LogBox::Create(host_.hwnd(), 101, RECT{0, 0, 600, 300}, GetParam());
+  ASSERT_NE(written, nullptr);
+  written->Write(Text(line));
+  EXPECT_TRUE(written->Read().str() == line);
+  written.reset();
+
+  std::unique_ptr<LogBox> parts =
+      LogBox::Create(host_.hwnd(), 102, RECT{0, 0, 600, 300}, GetParam());
+  ASSERT_NE(parts, nullptr);
+  constexpr size_t kPart = 32 * 1024;
+  for (size_t at = 0; at < line.size(); at += kPart)
+    parts->Append(Text(line.substr(at, kPart)));
+  PumpMessages();
+  EXPECT_TRUE(parts->Read().str() == line);
+  EXPECT_EQ(SendMessageW(parts->hwnd(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The user sees the pieces' breaks but not what makes them; typing into a long line and
+// deleting a break that is not in the text both leave the text as the user sees it.
+TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
+  const std::string line = Unbroken(3 * kLogPieceLength);
+  box_->Write(Text(line));
+  // The second piece starts on the first row that starts past the first piece.
+  LRESULT second = 0;
+  for (LRESULT row = 1; row < Send(EM_GETLINECOUNT) && second == 0; ++row) {
+    const LRESULT start = Send(EM_LINEINDEX, static_cast<WPARAM>(row));
+    if (start > kLogPieceLength) second = start;
+  }
+  ASSERT_GT(second, kLogPieceLength);
+  Send(EM_SETSEL, static_cast<WPARAM>(second), second);
+  Send(WM_KEYDOWN, VK_BACK, 1);
+  Send(WM_CHAR, VK_BACK, 1);
+  EXPECT_TRUE(box_->Read().str() == line);
+  Send(EM_SETSEL, 3, 3);
+  Type(L'q');
+  EXPECT_TRUE(box_->Read().str() == Unbroken(3) + "q" + Unbroken(3 * kLogPieceLength - 3));
+  // The break the user deleted is gone from the display only; the next line still follows.
+  box_->Append(Text("\r\nnext"));
+  EXPECT_TRUE(box_->Read().str() ==
+              Unbroken(3) + "q" + Unbroken(3 * kLogPieceLength - 3) + "\r\nnext");
 }
 
 TEST_P(LogBoxTest, CtrlASelectsAll) {
@@ -218,18 +287,18 @@ TEST_P(LogBoxTest, CtrlASelectsAll) {
 }
 
 // The rule of 84 "=" stays on one line, from a font larger than the box allows down to a box
-// so narrow that only a narrowed 10-pixel font fits.
+// so narrow that only a narrowed 10-pixel font fits. The rich edit control cannot narrow a font:
+// there the box keeps 10 pixels at their full width, and says so.
 TEST_P(LogBoxTest, RuleFitsOneLine) {
   struct Case {
     const char* name;
     int fontPixels;
     int boxWidth;
+    bool narrowed;
   };
-  const Case cases[] = {{"default font", 0, 600}, {"large font", 30, 600}, {"narrow box", 13, 450}};
-  // FIXME: in Wine's rich edit control the rule still takes two lines, although the screen
-  // measures it narrower than the box's formatting rectangle; the fitting follows the plain
-  // edit control's layout so far.
-  if (GetParam() == LogControl::RichEdit) GTEST_SKIP() << "rules wrap in the rich edit control";
+  const Case cases[] = {{"default font", 0, 600, false},
+                        {"large font", 30, 600, false},
+                        {"narrow box", 13, 450, true}};
   const std::string rule(84, '=');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,10 +310,15 @@ TEST_P(LogBoxTest, RuleFitsOneLine) {
     }
     box_->Place(RECT{0, 0, c.boxWidth, 300});
     box_->Write(Text(rule + "\r\n" + rule));
-    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
     LOGFONTW description{};
     GetObjectW(box_->font(), sizeof description, &description);
     EXPECT_GE(std::abs(description.lfHeight), 10);
+    if (c.narrowed && GetParam() == LogControl::RichEdit) {
+      EXPECT_EQ(description.lfWidth, 0);
+      EXPECT_EQ(std::abs(description.lfHeight), 10);
+    } else {
+      EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+    }
     box_->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     box_->Place(RECT{0, 0, 600, 300});
   }

@@ -156,6 +156,21 @@ TEST_F(MainWindowTest, LogBoxIsMultiLineWrappedWithAVerticalScrollBar) {
   EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
 }
 
+// The log's frame lines, rules of 84 "=", each take one row of the log box at the window's
+// resolution (this program runs at 100 % and at 200 %), before and after a change of resolution.
+TEST_F(MainWindowTest, LogRulesTakeOneRowEach) {
+  HWND log = Control(EditBox::编辑框1);
+  const Text rules(std::string(84, '=') + "\r\n" + std::string(84, '='));
+  window_->controls().WriteContent(EditBox::编辑框1, rules);
+  EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+  const UINT next = window_->Dpi() + 24;
+  RECT suggested{40, 30, 40 + Scale(750, next), 30 + Scale(628, next)};
+  SendMessageW(window_->hwnd(), WM_DPICHANGED, MAKEWPARAM(next, next),
+               reinterpret_cast<LPARAM>(&suggested));
+  window_->controls().WriteContent(EditBox::编辑框1, rules);
+  EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+}
+
 TEST_F(MainWindowTest, PasswordBoxMasksWithStarsAndReadsBackTheCharacters) {
   HWND password = Control(EditBox::编辑框4);
   EXPECT_TRUE(Style(password) & ES_PASSWORD);
