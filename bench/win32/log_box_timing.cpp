@@ -4,7 +4,7 @@
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), and the time for
 // one line of growing length up to 2 MiB shown in the box, split into the write and the
-// painting. A size that takes longer than half a minute ends that control's series. Wall time
+// painting, and the time to empty the box after it. A size that takes longer than half a minute ends that control's series. Wall time
 // and this process's CPU time are both given: the machine's other load changes the first.
 #include <windows.h>
 
@@ -104,7 +104,14 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
     UpdateWindow(box->hwnd());
     Pump();
   });
-  std::printf("      (insert %.3f s wall, paint %.3f s wall)\n", insert.wall, paint.wall);
+  // The 清空内容 button empties the box with a write of nothing.
+  const Timing clear = Time([&] {
+    box->Write(Text());
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+  std::printf("      (insert %.3f s wall, paint %.3f s wall, emptying the box %.3f s wall)\n",
+              insert.wall, paint.wall, clear.wall);
   return {insert.wall + paint.wall, insert.cpu + paint.cpu};
 }
 
