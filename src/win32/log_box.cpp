@@ -90,6 +90,20 @@ std::wstring WithoutPieceBreaks(std::wstring_view text, std::wstring_view pieceB
   return out;
 }
 
+// Puts `text` in place of the selection. A rich edit control reads a text that starts like RTF
+// ("{\rtf") as RTF, so the braces it starts with go in on their own: a run of braces is not
+// RTF, and what follows it no longer starts with one. (Streaming plain text in would avoid that
+// too, but in plain-text mode a stream replaces everything.)
+void ReplaceSelection(HWND window, LogControl control, const std::wstring& text, bool canUndo) {
+  std::wstring_view rest = text;
+  if (control == LogControl::RichEdit && rest.starts_with(L'{')) {
+    const std::wstring braces(rest.substr(0, std::min(rest.find_first_not_of(L'{'), rest.size())));
+    SendMessageW(window, EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(braces.c_str()));
+    rest.remove_prefix(braces.size());
+  }
+  SendMessageW(window, EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(rest.data()));
+}
+
 // The rich edit library stays loaded for the rest of the process: its window class must
 // outlive every box made from it. MSFTEDIT.DLL first, the older RICHED20.DLL where it is
 // missing.
@@ -196,17 +210,49 @@ LogBox::~LogBox() {
 LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                   DWORD_PTR self) {
   auto* box = reinterpret_cast<LogBox*>(self);
+  const bool rich = box->control_ == LogControl::RichEdit;
+  const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (message) {
     case WM_KEYDOWN:
       // Users expect Ctrl+A to select all; the plain edit control does not do it by itself.
-      if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+      if (wParam == 'A' && control) {
         SendMessageW(window, EM_SETSEL, 0, -1);
         return 0;
+      }
+      if (rich && ((wParam == 'V' && control) || (wParam == VK_INSERT && shift))) {
+        box->Paste();
+        return 0;
+      }
+      // Shift+Enter would make the rich edit control's soft break, which reads back as a
+      // space or a U+000B rather than the line break the user sees; the character it sends
+      // makes an ordinary one instead.
+      if (rich && wParam == VK_RETURN && shift) return 0;
+      if (wParam == VK_BACK || wParam == VK_DELETE) {
+        box->KeepOutOfPieceBreaks(wParam);
+      } else if (wParam == VK_RETURN || (control && (wParam == 'V' || wParam == 'X'))) {
+        box->KeepOutOfPieceBreaks(0);
       }
       break;
     case WM_CHAR:
       // The character Ctrl+A makes would otherwise go into the text or ring the bell.
       if (wParam == 0x01) return 0;
+      if (wParam >= L' ' || wParam == L'\t' || wParam == L'\r') box->KeepOutOfPieceBreaks(0);
+      if (rich && wParam == L'\r' && shift) {
+        SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      if (rich) {
+        box->Paste();
+        return 0;
+      }
+      box->KeepOutOfPieceBreaks(0);
+      break;
+    case WM_CUT:
+    case WM_CLEAR:
+      box->KeepOutOfPieceBreaks(0);
       break;
     case WM_GETOBJECT:
       if (!box->accessibleName_.empty()) {
@@ -307,15 +353,71 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
     const LONG length = Length();
     SendMessageW(window_, EM_SETSEL, std::max<LONG>(0, length - shown), length);
   }
-  // A rich edit control reads a text that starts like RTF ("{\rtf") as RTF. Its first brace
-  // goes in on its own, so that what follows it is never taken for the start of RTF. (Streaming
-  // plain text in would avoid that too, but in plain-text mode a stream replaces everything.)
-  std::wstring_view rest = wide;
-  if (control_ == LogControl::RichEdit && rest.starts_with(L'{')) {
-    SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"{"));
-    rest.remove_prefix(1);
+  ReplaceSelection(window_, control_, wide, false);
+}
+
+std::wstring LogBox::TextRange(LONG from, LONG to) const {
+  if (control_ == LogControl::PlainEdit) {
+    // The plain edit control gives its text only whole; it serves for comparison only.
+    std::wstring all(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+    all.resize(static_cast<size_t>(GetWindowTextW(window_, all.data(), static_cast<int>(all.size()))));
+    if (static_cast<size_t>(from) >= all.size()) return {};
+    return all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
   }
-  SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(rest.data()));
+  std::wstring range(static_cast<size_t>(to - from) + 1, L'\0');
+  TEXTRANGEW how{{from, to}, range.data()};
+  range.resize(static_cast<size_t>(
+      SendMessageW(window_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&how))));
+  return range;
+}
+
+void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
+  DWORD start = 0, end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  // Where the piece break that `at` is inside of starts, or -1. The caret may sit after its
+  // first character or after both, never inside its line break.
+  const auto breakAround = [this](LONG at) -> LONG {
+    const LONG from = std::max<LONG>(0, at - 2);
+    const std::wstring around = TextRange(from, at + 2);
+    const std::wstring_view before = std::wstring_view(around).substr(0, std::min<size_t>(around.size(), static_cast<size_t>(at - from)));
+    const std::wstring_view after = std::wstring_view(around).substr(before.size());
+    if (before.ends_with(L'\u2060') && after.starts_with(L'\u200B')) return at - 1;
+    if (before.ends_with(L"\u2060\u200B")) return at - 2;
+    return -1;
+  };
+  const LONG first = static_cast<LONG>(start), last = static_cast<LONG>(end);
+  if (first == last && deleteKey == VK_DELETE) {
+    // Delete takes the line break that follows the pair, as Backspace at the start of the next
+    // piece does: the rows join and the text stays.
+    LONG at = breakAround(first);
+    if (at < 0 && TextRange(first, first + 2) == L"\u2060\u200B") at = first;
+    if (at >= 0) SendMessageW(window_, EM_SETSEL, at + 2, at + 2);
+    return;
+  }
+  // Elsewhere an end inside a break moves before it: Backspace then takes the character the
+  // user sees before the caret, and typed text goes at the end of the piece.
+  const LONG newFirst = breakAround(first);
+  const LONG newLast = first == last ? newFirst : breakAround(last);
+  if (newFirst >= 0 || newLast >= 0) {
+    SendMessageW(window_, EM_SETSEL, newFirst >= 0 ? newFirst : first,
+                 newLast >= 0 ? newLast : last);
+  }
+}
+
+void LogBox::Paste() {
+  KeepOutOfPieceBreaks(0);
+  // Wine's rich edit control in plain-text mode would replace the whole text with what it
+  // pastes; the box puts the clipboard's text in place of the selection itself.
+  if (OpenClipboard(window_) == FALSE) return;
+  std::wstring text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
+      text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (!text.empty()) ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
 }
 
 std::wstring LogBox::Shown(const Text& written, LONG column) {

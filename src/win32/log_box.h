@@ -88,6 +88,13 @@ class LogBox {
   // Replaces the last `shown` characters with `wide` (already as the control shows it), as one
   // program write that cannot be undone.
   void ReplaceEnd(LONG shown, const std::wstring& wide);
+  // What the control holds from `from` to `to` (as the selection counts), cut short at its end.
+  std::wstring TextRange(LONG from, LONG to) const;
+  // Moves the selection out of the inside of a piece break before the user's edit, so that the
+  // edit takes the break whole or not at all; `deleteKey` is VK_BACK, VK_DELETE or 0.
+  void KeepOutOfPieceBreaks(WPARAM deleteKey);
+  // Pastes the clipboard's text as plain text that can be undone.
+  void Paste();
   LONG Length() const;
   // What the control shows for a program write that continues a line of `column` characters,
   // with the write's open end noted for the next append.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,30 @@ class LogBoxTest : public ::testing::TestWithParam<LogControl> {
 
   // A character typed by the user where the caret is.
   void Type(wchar_t c) { SendMessageW(box_->hwnd(), WM_CHAR, c, 1); }
+
+  // A key pressed with Shift and Control held or not, as the message loop delivers it: the key
+  // then the character it makes, if any.
+  void Press(WPARAM key, wchar_t character, bool shift = false, bool control = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    SetKeyboardState(keys);
+    Send(WM_KEYDOWN, key, 1);
+    if (character != 0) Send(WM_CHAR, character, 1);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  }
+
+  void SetClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(host_.hwnd()));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+  }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageW(box_->hwnd(), message, wParam, lParam);
@@ -266,6 +291,75 @@ TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
   box_->Append(Text("\r\nnext"));
   EXPECT_TRUE(box_->Read().str() ==
               Unbroken(3) + "q" + Unbroken(3 * kLogPieceLength - 3) + "\r\nnext");
+}
+
+// The caret can stand inside a piece break, which the user cannot see: after its first
+// invisible character, or after both (where End puts it). Keys pressed there act as at the end
+// of the piece, and never leave half a break that would read as "?" or as a line break.
+TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
+  struct Case {
+    const char* name;
+    int pastPiece;  // where the caret stands, counted from the end of the first piece
+    WPARAM key;
+    wchar_t character;
+    std::string readBack;
+  };
+  const int rest = 10;
+  const std::string piece = Unbroken(kLogPieceLength);
+  const Case cases[] = {
+      {"Backspace after the first", 1, VK_BACK, L'\b', Unbroken(kLogPieceLength - 1 + rest)},
+      {"Backspace after both", 2, VK_BACK, L'\b', Unbroken(kLogPieceLength - 1 + rest)},
+      {"Delete before both", 0, VK_DELETE, 0, Unbroken(kLogPieceLength + rest)},
+      {"Delete after the first", 1, VK_DELETE, 0, Unbroken(kLogPieceLength + rest)},
+      {"typed after the first", 1, 'Q', L'q', piece + "q" + Unbroken(rest)},
+      {"typed after both", 2, 'Q', L'q', piece + "q" + Unbroken(rest)},
+      {"Enter after both", 2, VK_RETURN, L'\r', piece + "\r\n" + Unbroken(rest)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text(Unbroken(kLogPieceLength + rest)));
+    Send(EM_SETSEL, kLogPieceLength + c.pastPiece, kLogPieceLength + c.pastPiece);
+    Press(c.key, c.character);
+    EXPECT_TRUE(box_->Read().str() == c.readBack) << box_->Read().str().substr(kLogPieceLength - 2);
+  }
+}
+
+// What the user pastes goes in place of the selection, as plain text, and can be undone.
+TEST_P(LogBoxTest, PasteInsertsAtTheSelection) {
+  struct Case {
+    const char* name;
+    std::wstring clipboard;
+    std::string readBack;
+  };
+  const Case cases[] = {
+      {"looks like RTF", L"{{\\rtf1 x}", "he{{\\rtf1 x}o"},
+      {"line breaks", L"A\r\nB\nC\rD", "heA\r\nB\r\nC\r\nDo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClipboard(c.clipboard);
+    box_->Write(Text("hello"));
+    Send(EM_SETSEL, 2, 4);
+    Press('V', 0x16, false, true);
+    EXPECT_EQ(box_->Read().str(), c.readBack);
+    box_->Write(Text("hello"));
+    Send(EM_SETSEL, 2, 4);
+    Send(WM_PASTE);
+    EXPECT_EQ(box_->Read().str(), c.readBack);
+  }
+  Send(EM_UNDO);
+  EXPECT_EQ(box_->Read().str(), "hello");
+}
+
+// Shift+Enter makes the line break the user sees, in both controls.
+TEST_P(LogBoxTest, ShiftEnterBreaksTheLine) {
+  box_->Write(Text("ab"));
+  Send(EM_SETSEL, 1, 1);
+  Press(VK_RETURN, L'\r', true);
+  EXPECT_EQ(box_->Read().str(), "a\r\nb");
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+  Send(EM_UNDO);
+  EXPECT_EQ(box_->Read().str(), "ab");
 }
 
 TEST_P(LogBoxTest, CtrlASelectsAll) {
