@@ -4,8 +4,9 @@
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), and the time for
 // one line of growing length up to 2 MiB shown in the box, split into the write and the
-// painting, and the time to empty the box after it. A size that takes longer than half a minute ends that control's series. Wall time
-// and this process's CPU time are both given: the machine's other load changes the first.
+// painting, and the time to empty the box after it. A size that takes longer than half a minute
+// ends that control's series. Wall time and this process's CPU time are both given: the machine's
+// other load changes the first.
 #include <windows.h>
 
 #include <chrono>
@@ -78,7 +79,7 @@ Timing Time(Work work) {
 
 Timing TimeAppends(HWND host, LogControl control, int lines) {
   std::unique_ptr<LogBox> box = MakeBox(host, control);
-  return Time([&] {
+  const Timing appended = Time([&] {
     for (int i = 0; i < lines; ++i) {
       box->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v/" +
                        std::to_string(i * 7919) + ".flv\r\n"));
@@ -91,6 +92,13 @@ Timing TimeAppends(HWND host, LogControl control, int lines) {
     UpdateWindow(box->hwnd());
     Pump();
   });
+  const Timing clear = Time([&] {
+    box->Write(Text());
+    UpdateWindow(box->hwnd());
+    Pump();
+  });
+  std::printf("      (emptying the box after %d lines: %.3f s wall)\n", lines, clear.wall);
+  return appended;
 }
 
 Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {

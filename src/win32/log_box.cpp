@@ -360,7 +360,8 @@ std::wstring LogBox::TextRange(LONG from, LONG to) const {
   if (control_ == LogControl::PlainEdit) {
     // The plain edit control gives its text only whole; it serves for comparison only.
     std::wstring all(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
-    all.resize(static_cast<size_t>(GetWindowTextW(window_, all.data(), static_cast<int>(all.size()))));
+    all.resize(
+        static_cast<size_t>(GetWindowTextW(window_, all.data(), static_cast<int>(all.size()))));
     if (static_cast<size_t>(from) >= all.size()) return {};
     return all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
   }
@@ -373,13 +374,15 @@ std::wstring LogBox::TextRange(LONG from, LONG to) const {
 
 void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
   DWORD start = 0, end = 0;
-  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
   // Where the piece break that `at` is inside of starts, or -1. The caret may sit after its
   // first character or after both, never inside its line break.
   const auto breakAround = [this](LONG at) -> LONG {
     const LONG from = std::max<LONG>(0, at - 2);
     const std::wstring around = TextRange(from, at + 2);
-    const std::wstring_view before = std::wstring_view(around).substr(0, std::min<size_t>(around.size(), static_cast<size_t>(at - from)));
+    const std::wstring_view before = std::wstring_view(around).substr(
+        0, std::min<size_t>(around.size(), static_cast<size_t>(at - from)));
     const std::wstring_view after = std::wstring_view(around).substr(before.size());
     if (before.ends_with(L'\u2060') && after.starts_with(L'\u200B')) return at - 1;
     if (before.ends_with(L"\u2060\u200B")) return at - 2;
@@ -417,7 +420,8 @@ void LogBox::Paste() {
     }
   }
   CloseClipboard();
-  if (!text.empty()) ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
+  if (!text.empty())
+    ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
 }
 
 std::wstring LogBox::Shown(const Text& written, LONG column) {
@@ -437,12 +441,25 @@ std::wstring LogBox::Shown(const Text& written, LONG column) {
   return shown;
 }
 
+void LogBox::EmptyFromTheEnd() {
+  // Wine's rich edit control deletes in time that grows with the square of the rows it removes
+  // at once (each removed piece updates the position of everything after it): emptying a box
+  // that held a line of 2 MiB took over three minutes. Taken off the end a slice at a time,
+  // little comes after what goes.
+  constexpr LONG kSlice = 16384;
+  for (LONG length = Length(); length > kSlice; length = Length()) {
+    SendMessageW(window_, EM_SETSEL, length - kSlice, length);
+    SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+  }
+}
+
 void LogBox::Write(const Text& text) {
   const std::wstring wide = Shown(text, 0);
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
   } else {
+    EmptyFromTheEnd();
     // Streamed in as plain text, which is never read as RTF.
     StreamSource source{wide.data(), wide.size() * sizeof(wchar_t)};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadStream};

@@ -96,6 +96,8 @@ class LogBox {
   // Pastes the clipboard's text as plain text that can be undone.
   void Paste();
   LONG Length() const;
+  // Takes all but the first few thousand characters off the rich edit control.
+  void EmptyFromTheEnd();
   // What the control shows for a program write that continues a line of `column` characters,
   // with the write's open end noted for the next append.
   std::wstring Shown(const Text& written, LONG column);

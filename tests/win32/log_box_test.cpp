@@ -175,6 +175,20 @@ TEST_P(LogBoxTest, ManyAppendsReadBackAsOneWrite) {
   EXPECT_EQ(box_->Read(), expected);
 }
 
+// A write replaces a log of many lines whole, however it is taken away: nothing of the old log
+// stays, and the new text reads back as written.
+TEST_P(LogBoxTest, AWriteReplacesALargeLogWhole) {
+  for (int i = 0; i < 400; ++i) {
+    box_->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v.flv\r\n"));
+  }
+  box_->Write(Text("new\r\nlog"));
+  EXPECT_EQ(box_->Read().str(), "new\r\nlog");
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+  box_->Append(Text(std::string(40000, 'x')));
+  box_->Write(Text());
+  EXPECT_EQ(box_->Read().str(), "");
+}
+
 // What the user changed in between stays: the box's end is then what it shows.
 TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
   box_->Append(Text("abc\r"));
