@@ -77,6 +77,15 @@ Timing Time(Work work) {
   return {Seconds(Clock::now() - start), CpuSeconds() - cpuStart};
 }
 
+// The 清空内容 button empties the box with a write of nothing.
+Timing TimeEmptying(LogBox& box) {
+  return Time([&] {
+    box.Write(Text());
+    UpdateWindow(box.hwnd());
+    Pump();
+  });
+}
+
 Timing TimeAppends(HWND host, LogControl control, int lines) {
   std::unique_ptr<LogBox> box = MakeBox(host, control);
   const Timing appended = Time([&] {
@@ -92,12 +101,8 @@ Timing TimeAppends(HWND host, LogControl control, int lines) {
     UpdateWindow(box->hwnd());
     Pump();
   });
-  const Timing clear = Time([&] {
-    box->Write(Text());
-    UpdateWindow(box->hwnd());
-    Pump();
-  });
-  std::printf("      (emptying the box after %d lines: %.3f s wall)\n", lines, clear.wall);
+  std::printf("      (emptying the box after %d lines: %.3f s wall)\n", lines,
+              TimeEmptying(*box).wall);
   return appended;
 }
 
@@ -112,12 +117,7 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
     UpdateWindow(box->hwnd());
     Pump();
   });
-  // The 清空内容 button empties the box with a write of nothing.
-  const Timing clear = Time([&] {
-    box->Write(Text());
-    UpdateWindow(box->hwnd());
-    Pump();
-  });
+  const Timing clear = TimeEmptying(*box);
   std::printf("      (insert %.3f s wall, paint %.3f s wall, emptying the box %.3f s wall)\n",
               insert.wall, paint.wall, clear.wall);
   return {insert.wall + paint.wall, insert.cpu + paint.cpu};

@@ -34,21 +34,21 @@ struct GifFrame {
 
 Bytes MakeGif(int width, int height, const std::vector<QRgb>& colours,
               const std::vector<GifFrame>& frames) {
-  test_support::GifSpec gif;
+  test_support::GifRecipe gif;
   gif.width = width;
   gif.height = height;
   for (QRgb colour : colours)
     gif.globalColours.push_back(colour & 0xFFFFFFu);
   for (const GifFrame& frame : frames) {
-    test_support::GifFrameSpec frameSpec;
-    frameSpec.width = width;
-    frameSpec.height = height;
-    frameSpec.indices.assign(static_cast<size_t>(width * height),
-                             static_cast<uint8_t>(frame.index));
-    frameSpec.delayHundredths = frame.delayCs;
-    frameSpec.disposal = 1;
-    frameSpec.transparentIndex = frame.transparentIndex;
-    gif.frames.push_back(frameSpec);
+    test_support::GifFrameRecipe framePicture;
+    framePicture.width = width;
+    framePicture.height = height;
+    framePicture.indices.assign(static_cast<size_t>(width * height),
+                                static_cast<uint8_t>(frame.index));
+    framePicture.delayHundredths = frame.delayCs;
+    framePicture.disposal = 1;
+    framePicture.transparentIndex = frame.transparentIndex;
+    gif.frames.push_back(framePicture);
   }
   return test_support::Gif(gif);
 }

@@ -51,8 +51,8 @@ void PutU32(std::string& s, size_t at, uint32_t v) {
 
 // --- BMP ---
 
-DibSpec Bmp24TwoByTwo() {
-  DibSpec recipe;
+DibRecipe Bmp24TwoByTwo() {
+  DibRecipe recipe;
   recipe.width = 2;
   recipe.height = 2;
   recipe.pixels = Rows24({{kRed, kGreen}, {kBlue, kWhite}});  // bottom row first
@@ -60,7 +60,7 @@ DibSpec Bmp24TwoByTwo() {
 }
 
 Bytes BmpWithSides(int32_t width, int32_t height) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.width = width;
   recipe.height = height;
   recipe.pixels = std::string(64, '\0');
@@ -68,7 +68,7 @@ Bytes BmpWithSides(int32_t width, int32_t height) {
 }
 
 Bytes BmpPalette(uint32_t bits, int32_t width, std::string pixels) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.width = width;
   recipe.bitsPerPixel = bits;
   recipe.palette = {kRed, kGreen, kBlue, kWhite};
@@ -78,7 +78,7 @@ Bytes BmpPalette(uint32_t bits, int32_t width, std::string pixels) {
 
 Bytes BmpDirect(uint32_t bits, uint32_t compression, std::vector<uint32_t> masks,
                 std::string pixels) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.bitsPerPixel = bits;
   recipe.compression = compression;
   recipe.masks = std::move(masks);
@@ -87,7 +87,7 @@ Bytes BmpDirect(uint32_t bits, uint32_t compression, std::vector<uint32_t> masks
 }
 
 Bytes BmpRle8(bool withEnd) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.width = 4;
   recipe.height = 2;
   recipe.bitsPerPixel = 8;
@@ -131,7 +131,7 @@ std::string JpegWithRepeatedScan(int repeats) {
 // --- PNG ---
 
 Bytes PngAlpha() {
-  PngSpec recipe;
+  PngRecipe recipe;
   recipe.width = 2;
   recipe.rows = {std::string("\xFF\x00\x00\x80\x00\x00\xFF\x00", 8)};
   return Png(recipe);
@@ -165,15 +165,15 @@ std::string PngWithBadCrc() {
 
 const std::vector<uint32_t> kGifColours = {kRed, kGreen, kBlue, kWhite};
 
-GifFrameSpec GifFrame(int left, int top, int width, int height, uint8_t index) {
-  GifFrameSpec frame;
+GifFrameRecipe GifFrame(int left, int top, int width, int height, uint8_t index) {
+  GifFrameRecipe frame;
   frame.left = left, frame.top = top, frame.width = width, frame.height = height;
   frame.indices.assign(static_cast<size_t>(width * height), index);
   return frame;
 }
 
 Bytes GifTwoFrames() {
-  GifSpec recipe{2, 2, kGifColours, {}};
+  GifRecipe recipe{2, 2, kGifColours, {}};
   recipe.frames.push_back(GifFrame(0, 0, 2, 2, 0));
   recipe.frames[0].delayHundredths = 20;
   recipe.frames.push_back(GifFrame(1, 1, 1, 1, 1));
@@ -182,7 +182,7 @@ Bytes GifTwoFrames() {
 }
 
 Bytes GifManyFrames(int width, int height, int frames) {
-  GifSpec recipe{width, height, kGifColours, {}};
+  GifRecipe recipe{width, height, kGifColours, {}};
   for (int i = 0; i < frames; ++i)
     recipe.frames.push_back(GifFrame(0, 0, 1, 1, 1));
   return Gif(recipe);
@@ -191,7 +191,7 @@ Bytes GifManyFrames(int width, int height, int frames) {
 // --- ICO and CUR ---
 
 std::string IconDib32(uint32_t argb) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.height = 2;
   recipe.bitsPerPixel = 32;
   ByteWriter w;
@@ -201,15 +201,15 @@ std::string IconDib32(uint32_t argb) {
 }
 
 std::string PngTransparentPixel() {
-  PngSpec recipe;
+  PngRecipe recipe;
   recipe.rows = {std::string("\x10\x20\x30\x00", 4)};
   return Png(recipe).str();
 }
 
 // --- PCX ---
 
-PcxSpec Pcx3x2() {
-  PcxSpec recipe;
+PcxRecipe Pcx3x2() {
+  PcxRecipe recipe;
   recipe.xMax = 2;
   recipe.yMax = 1;
   recipe.bytesPerLine = 4;
@@ -240,7 +240,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"BmpTopDown32IgnoresFourthByte",
      [] {
-       DibSpec recipe;
+       DibRecipe recipe;
        recipe.width = 1;
        recipe.height = -2;
        recipe.bitsPerPixel = 32;
@@ -279,7 +279,7 @@ const DecodeCase kDecodeCases[] = {
      [](const DecodedPicture& p) { EXPECT_EQ(At(p, 0, 0), 0xFF00FF00u); }},
     {"BmpCoreHeader",
      [] {
-       DibSpec recipe;
+       DibRecipe recipe;
        recipe.headerSize = 12;
        recipe.pixels = Rows24({{0x123456}});
        return Bmp(recipe);
@@ -295,7 +295,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"BmpRle4",
      [] {
-       DibSpec recipe;
+       DibRecipe recipe;
        recipe.width = 3;
        recipe.bitsPerPixel = 4;
        recipe.compression = 2;
@@ -370,7 +370,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PngPaletteWithTransparency",
      [] {
-       PngSpec recipe;
+       PngRecipe recipe;
        recipe.width = 2;
        recipe.colourType = 3;
        recipe.palette = {kRed, kGreen};
@@ -384,7 +384,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PngGrey16Bit",
      [] {
-       PngSpec recipe;
+       PngRecipe recipe;
        recipe.width = 2;
        recipe.colourType = 0;
        recipe.bitDepth = 16;
@@ -397,7 +397,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PngGrey1Bit",
      [] {
-       PngSpec recipe;
+       PngRecipe recipe;
        recipe.width = 3;
        recipe.colourType = 0;
        recipe.bitDepth = 1;
@@ -411,7 +411,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PngInterlacedRgb",
      [] {
-       PngSpec recipe;
+       PngRecipe recipe;
        recipe.width = 3;
        recipe.height = 3;
        recipe.colourType = 2;
@@ -448,7 +448,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"GifTransparentIndexSingleFrame",
      [] {
-       GifSpec recipe{2, 1, kGifColours, {GifFrame(0, 0, 2, 1, 3)}};
+       GifRecipe recipe{2, 1, kGifColours, {GifFrame(0, 0, 2, 1, 3)}};
        recipe.frames[0].indices[0] = 2;
        recipe.frames[0].transparentIndex = 3;
        recipe.frames[0].delayHundredths = 50;
@@ -462,7 +462,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"GifDisposeToBackground",
      [] {
-       GifSpec recipe{2, 2, kGifColours, {GifFrame(0, 0, 2, 2, 0), GifFrame(0, 0, 1, 1, 1)}};
+       GifRecipe recipe{2, 2, kGifColours, {GifFrame(0, 0, 2, 2, 0), GifFrame(0, 0, 1, 1, 1)}};
        recipe.frames[0].disposal = 2;
        return Gif(recipe);
      },
@@ -472,10 +472,11 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"GifDisposeToPrevious",
      [] {
-       GifSpec recipe{2,
-                      2,
-                      kGifColours,
-                      {GifFrame(0, 0, 2, 2, 0), GifFrame(0, 0, 2, 2, 2), GifFrame(0, 0, 1, 1, 1)}};
+       GifRecipe recipe{
+           2,
+           2,
+           kGifColours,
+           {GifFrame(0, 0, 2, 2, 0), GifFrame(0, 0, 2, 2, 2), GifFrame(0, 0, 1, 1, 1)}};
        recipe.frames[0].disposal = 1;
        recipe.frames[1].disposal = 3;
        return Gif(recipe);
@@ -488,11 +489,11 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"GifInterlacedRowsInPlace",
      [] {
-       GifFrameSpec frame = GifFrame(0, 0, 1, 8, 0);
+       GifFrameRecipe frame = GifFrame(0, 0, 1, 8, 0);
        for (size_t y = 0; y < 8; ++y)
          frame.indices[y] = static_cast<uint8_t>(y % 4);
        frame.interlaced = true;
-       return Gif(GifSpec{1, 8, kGifColours, {frame}});
+       return Gif(GifRecipe{1, 8, kGifColours, {frame}});
      },
      [](const DecodedPicture& p) {
        const uint32_t expected[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
@@ -501,9 +502,9 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"GifLocalColoursAndFrameCutAtScreenEdge",
      [] {
-       GifFrameSpec frame = GifFrame(1, 0, 2, 2, 1);
+       GifFrameRecipe frame = GifFrame(1, 0, 2, 2, 1);
        frame.localColours = {0x000000, 0x123456};
-       return Gif(GifSpec{2, 1, {}, {frame}});
+       return Gif(GifRecipe{2, 1, {}, {frame}});
      },
      [](const DecodedPicture& p) {
        EXPECT_EQ(p.width, 2);
@@ -635,7 +636,7 @@ const DecodeCase kDecodeCases[] = {
      nullptr},
     {"IcoOneRowDib",  // the stored height covers colour and mask rows: 1 leaves no rows
      [] {
-       DibSpec recipe;
+       DibRecipe recipe;
        recipe.height = 1;
        recipe.pixels = std::string(8, '\0');
        return Icon(1, {{32, 16, Dib(recipe)}});
@@ -654,7 +655,7 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PcxBlackAndWhite",
      [] {
-       PcxSpec recipe;
+       PcxRecipe recipe;
        recipe.version = 3;
        recipe.bitsPerPixel = 1;
        recipe.xMax = 9;
@@ -670,14 +671,14 @@ const DecodeCase kDecodeCases[] = {
      }},
     {"PcxRunsCut",
      [] {
-       PcxSpec recipe = Pcx3x2();
+       PcxRecipe recipe = Pcx3x2();
        recipe.encoded = "\xC5\x01";
        return Pcx(recipe);
      },
      nullptr},
     {"PcxPaletteMissing",
      [] {
-       PcxSpec recipe = Pcx3x2();
+       PcxRecipe recipe = Pcx3x2();
        recipe.encoded += std::string(800, '\x01');
        recipe.withPalette = false;
        return Pcx(recipe);
@@ -685,14 +686,14 @@ const DecodeCase kDecodeCases[] = {
      nullptr},
     {"PcxLineShorterThanWidth",
      [] {
-       PcxSpec recipe = Pcx3x2();
+       PcxRecipe recipe = Pcx3x2();
        recipe.bytesPerLine = 2;
        return Pcx(recipe);
      },
      nullptr},
     {"PcxSideAboveLimit",
      [] {
-       PcxSpec recipe = Pcx3x2();
+       PcxRecipe recipe = Pcx3x2();
        recipe.xMax = 0xFFFF;
        recipe.bytesPerLine = 0xFFFF;
        return Pcx(recipe);

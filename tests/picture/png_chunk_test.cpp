@@ -24,7 +24,7 @@ std::string U32(uint32_t value) {
 
 // A 2 × 1 picture with its first pixel red and opaque.
 std::string SmallPng() {
-  PngSpec recipe;
+  PngRecipe recipe;
   recipe.width = 2;
   recipe.rows = {std::string("\xFF\x00\x00\xFF\x00\x00\xFF\x80", 8)};
   return Png(recipe).str();

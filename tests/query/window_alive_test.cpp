@@ -230,11 +230,11 @@ void WindowAliveTest::inputDuringEachFetchWaitsThenRunsInOrder() {
 
 void WindowAliveTest::windowDrawsAndAnimatesWhileAFetchWaits() {
   // An animated captcha picture plays in 图片框2 (two frames of 20 ms).
-  test_support::GifSpec gif;
+  test_support::GifRecipe gif;
   gif.width = gif.height = 4;
   gif.globalColours = {0xff0000, 0x0000ff};
   for (uint8_t index : {0, 1}) {
-    test_support::GifFrameSpec frame;
+    test_support::GifFrameRecipe frame;
     frame.width = frame.height = 4;
     frame.indices.assign(16, index);
     frame.delayHundredths = 2;

@@ -10,7 +10,7 @@
 
 namespace quorvane::test_support {
 
-std::string Dib(const DibSpec& recipe) {
+std::string Dib(const DibRecipe& recipe) {
   ByteWriter w;
   if (recipe.headerSize == 12) {
     w.U32(12).U16(static_cast<uint32_t>(recipe.width)).U16(static_cast<uint32_t>(recipe.height));
@@ -32,7 +32,7 @@ std::string Dib(const DibSpec& recipe) {
   return w.str();
 }
 
-Bytes Bmp(const DibSpec& recipe) {
+Bytes Bmp(const DibRecipe& recipe) {
   const std::string dib = Dib(recipe);
   const size_t tables = dib.size() - recipe.pixels.size();
   ByteWriter w;
@@ -53,22 +53,22 @@ std::string Rows24(const std::vector<std::vector<uint32_t>>& rows) {
   return w.str();
 }
 
-Bytes Icon(uint16_t type, const std::vector<IconEntrySpec>& entries) {
+Bytes Icon(uint16_t type, const std::vector<IconEntryRecipe>& entries) {
   ByteWriter w;
   w.U16(0).U16(type).U16(static_cast<uint32_t>(entries.size()));
   size_t offset = 6 + 16 * entries.size();
-  for (const IconEntrySpec& e : entries) {
+  for (const IconEntryRecipe& e : entries) {
     w.U8(e.widthByte).U8(e.widthByte).U8(e.colourByte).U8(0).U16(1).U16(24);
     w.U32(static_cast<uint32_t>(e.image.size())).U32(static_cast<uint32_t>(offset));
     offset += e.image.size();
   }
-  for (const IconEntrySpec& e : entries)
+  for (const IconEntryRecipe& e : entries)
     w.Raw(e.image);
   return Bytes(w.str());
 }
 
 std::string IconDib24(int32_t width, int32_t height, uint32_t rgb, int maskX, int maskY) {
-  DibSpec recipe;
+  DibRecipe recipe;
   recipe.width = width;
   recipe.height = 2 * height;
   recipe.bitsPerPixel = 24;
@@ -83,7 +83,7 @@ std::string IconDib24(int32_t width, int32_t height, uint32_t rgb, int maskX, in
   return Dib(recipe);
 }
 
-Bytes Pcx(const PcxSpec& recipe) {
+Bytes Pcx(const PcxRecipe& recipe) {
   ByteWriter w;
   w.U8(0x0A).U8(recipe.version).U8(1).U8(recipe.bitsPerPixel);
   w.U16(0).U16(0).U16(recipe.xMax).U16(recipe.yMax).U16(72).U16(72);
@@ -168,7 +168,7 @@ ColorMapObject* MakeColourMap(const std::vector<uint32_t>& colours) {
 
 }  // namespace
 
-Bytes Png(const PngSpec& recipe) {
+Bytes Png(const PngRecipe& recipe) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -197,14 +197,14 @@ Bytes Png(const PngSpec& recipe) {
   return Bytes(std::move(out));
 }
 
-Bytes Gif(const GifSpec& recipe) {
+Bytes Gif(const GifRecipe& recipe) {
   std::string out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteGifBytes, &error);
   EGifSetGifVersion(gif, true);
   ColorMapObject* global = MakeColourMap(recipe.globalColours);
   EGifPutScreenDesc(gif, recipe.width, recipe.height, 8, 0, global);
-  for (const GifFrameSpec& frame : recipe.frames) {
+  for (const GifFrameRecipe& frame : recipe.frames) {
     const GifByteType control[4] = {
         static_cast<GifByteType>(frame.disposal << 2 | (frame.transparentIndex >= 0 ? 1 : 0)),
         static_cast<GifByteType>(frame.delayHundredths & 0xFF),

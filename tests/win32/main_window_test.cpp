@@ -293,19 +293,19 @@ int LiveGdiObjects() {
 // rendered for every write; none of it may pile up. A few objects the system caches the first
 // time round are allowed, not one per round.
 TEST_F(MainWindowTest, RepeatedDpiChangesCaptionsAndPicturesLeaveNoGdiObjectsBehind) {
-  test_support::GifSpec gif;
+  test_support::GifRecipe gif;
   gif.width = 400;
   gif.height = 300;
   gif.globalColours = {0xFF0000, 0x00FF00};
   for (int frame = 0; frame < 3; ++frame) {
-    test_support::GifFrameSpec spec;
-    spec.width = 400;
-    spec.height = 300;
-    spec.indices.assign(400 * 300, static_cast<uint8_t>(frame % 2));
-    gif.frames.push_back(spec);
+    test_support::GifFrameRecipe picture;
+    picture.width = 400;
+    picture.height = 300;
+    picture.indices.assign(400 * 300, static_cast<uint8_t>(frame % 2));
+    gif.frames.push_back(picture);
   }
   const Bytes animation = test_support::Gif(gif);
-  test_support::PngSpec png;
+  test_support::PngRecipe png;
   png.rows = {std::string("\x10\x20\x30\x80", 4)};
   const Bytes halfTransparent = test_support::Png(png);
 

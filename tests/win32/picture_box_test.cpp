@@ -67,7 +67,7 @@ Bytes Bmp24(int width, int height, uint32_t (*colour)(int x, int y)) {
       row.push_back(colour(x, y));
     rows.push_back(row);
   }
-  fixtures::DibSpec dib;
+  fixtures::DibRecipe dib;
   dib.width = width;
   dib.height = height;
   dib.pixels = fixtures::Rows24(rows);
@@ -81,12 +81,12 @@ uint32_t Gradient(int x, int y) {
 // A GIF of same-sized frames, each one colour of the table, each staying `delayCs`.
 Bytes SolidGif(int width, int height, const std::vector<uint32_t>& colours,
                const std::vector<int>& frameIndices, int delayCs, int transparentIndex = -1) {
-  fixtures::GifSpec gif;
+  fixtures::GifRecipe gif;
   gif.width = width;
   gif.height = height;
   gif.globalColours = colours;
   for (int index : frameIndices) {
-    fixtures::GifFrameSpec frame;
+    fixtures::GifFrameRecipe frame;
     frame.width = width;
     frame.height = height;
     frame.indices.assign(static_cast<size_t>(width * height), static_cast<uint8_t>(index));
@@ -139,7 +139,7 @@ TEST_F(PictureBoxTest, DrawnAtItsOwnSizeFromTheTopLeftAndCutOff) {
 }
 
 TEST_F(PictureBoxTest, PngAlphaBlendsOverTheButtonFace) {
-  fixtures::PngSpec png;
+  fixtures::PngRecipe png;
   png.width = 4;
   png.height = 1;
   const int alphas[] = {0, 1, 128, 255};
