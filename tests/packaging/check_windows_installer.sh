@@ -73,11 +73,13 @@ installed_files() { ls -A "$unix_install_dir" 2>/dev/null | LC_ALL=C sort || tru
 
 # --- A drive's root as the folder: refused with the code of a refused install, nothing written
 # there or anywhere else.
-code=0
-in_wine "$setup" /S '/D=C:\' || code=$?
-expect_equal "the silent install's exit code for a drive's root" 2 "$code"
-[ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "the program was installed into the drive's root"
-[ ! -e "$unix_install_dir" ] || fail "a drive's root as the folder installed into the default one"
+for root in 'C:\' 'C:/' 'C:\\' 'C:'; do
+  code=0
+  in_wine "$setup" /S "/D=$root" || code=$?
+  expect_equal "the silent install's exit code for /D=$root" 2 "$code"
+  [ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "/D=$root installed into the drive's root"
+  [ ! -e "$unix_install_dir" ] || fail "/D=$root installed into the default folder"
+done
 stop_if_failed
 
 # --- Silent install.
