@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/fetch_url.h"

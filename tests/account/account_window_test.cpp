@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "net/network_options.h"
 #include "query/query_state.h"
 #include "support/image_bytes.h"

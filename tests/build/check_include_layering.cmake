@@ -34,8 +34,8 @@ foreach(case IN LISTS cases)
 endforeach()
 
 # An include that names a parent folder or an absolute path reaches around the include folders:
-# "../app/x.h" and "./../app/x.h" from the source's own folder, "query/../app/x.h" through the
-# link to the source folder, "<../quorvane_app/app/x.h>" from one library's folder into the next.
+# "../qt/x.h" and "./../qt/x.h" from the source's own folder, "query/../qt/x.h" through the
+# link to the source folder, "<../quorvane_qt/qt/x.h>" from one library's folder into the next.
 # The compiler finds all of them, so the include lines themselves are checked. They are read as
 # the preprocessor reads them: a backslash at a line's end joins the next line, a lone carriage
 # return ends a line, a comment counts as a space, "%:" is "#", and #include_next and #import

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/network_options.h"

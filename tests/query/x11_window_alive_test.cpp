@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "net/endpoints.h"
 #include "query/query_state.h"
 #include "testsite/stand_in_site.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "query/query_state.h"

@@ -1,15 +1,15 @@
-#include "app/control_widgets.h"
+#include "qt/control_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <climits>
 
-#include "app/fitted_font.h"
-#include "app/log_box.h"
-#include "app/picture_widget.h"
-#include "app/qt_text.h"
-#include "app/typing_limit.h"
+#include "qt/fitted_font.h"
+#include "qt/log_box.h"
+#include "qt/picture_widget.h"
+#include "qt/qt_text.h"
+#include "qt/typing_limit.h"
 
 namespace quorvane {
 namespace {

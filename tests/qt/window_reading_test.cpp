@@ -14,8 +14,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "app/fitted_font.h"
-#include "app/qt_text.h"
+#include "qt/fitted_font.h"
+#include "qt/qt_text.h"
 #include "test_window.h"
 #include "text/text_ops.h"
 

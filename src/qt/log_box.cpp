@@ -1,4 +1,4 @@
-#include "app/log_box.h"
+#include "qt/log_box.h"
 
 #include <QMimeData>
 #include <QResizeEvent>
@@ -9,7 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "app/fitted_font.h"
+#include "qt/fitted_font.h"
 #include "layout/window_layout.h"
 
 namespace quorvane {

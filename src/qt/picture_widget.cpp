@@ -1,4 +1,4 @@
-#include "app/picture_widget.h"
+#include "qt/picture_widget.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "app/widget_controls.h"
+#include "qt/widget_controls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/control_widgets.h"
-#include "app/fitted_font.h"
-#include "app/log_box.h"
-#include "app/picture_widget.h"
-#include "app/qt_text.h"
+#include "qt/control_widgets.h"
+#include "qt/fitted_font.h"
+#include "qt/log_box.h"
+#include "qt/picture_widget.h"
+#include "qt/qt_text.h"
 #include "text/encoding.h"
 
 namespace quorvane {

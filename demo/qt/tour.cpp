@@ -1,4 +1,4 @@
-#include "demo/tour.h"
+#include "tour.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "demo/demo_site.h"
 #include "demo/login_desk.h"
 #include "text/encoding.h"

@@ -1,4 +1,4 @@
-#include "app/window_keeper.h"
+#include "qt/window_keeper.h"
 
 #include <QCoreApplication>
 #include <QEvent>

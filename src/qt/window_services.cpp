@@ -1,4 +1,4 @@
-#include "app/window_services.h"
+#include "qt/window_services.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -7,8 +7,8 @@
 #include <QThread>
 #include <string_view>
 
-#include "app/qt_text.h"
-#include "app/window_keeper.h"
+#include "qt/qt_text.h"
+#include "qt/window_keeper.h"
 #include "layout/window_layout.h"
 #include "text/services.h"
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -14,11 +14,11 @@
 #include <QShortcut>
 
 #include "account/account.h"
-#include "app/picture_widget.h"
-#include "app/qt_text.h"
-#include "app/widget_controls.h"
-#include "app/window_keeper.h"
-#include "app/window_services.h"
+#include "qt/picture_widget.h"
+#include "qt/qt_text.h"
+#include "qt/widget_controls.h"
+#include "qt/window_keeper.h"
+#include "qt/window_services.h"
 #include "layout/window_layout.h"
 #include "query/query_video.h"
 

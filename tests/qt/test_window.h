@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "query/query_state.h"

@@ -10,10 +10,10 @@
 #include <optional>
 #include <random>
 
-#include "app/main_window.h"
-#include "app/window_services.h"
+#include "qt/main_window.h"
+#include "qt/window_services.h"
 #include "demo/demo_site.h"
-#include "demo/tour.h"
+#include "tour.h"
 #include "net/network_options.h"
 #include "query/query_state.h"
 

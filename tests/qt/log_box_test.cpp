@@ -8,7 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "app/qt_text.h"
+#include "qt/qt_text.h"
 #include "test_window.h"
 #include "text/text_ops.h"
 

@@ -1,4 +1,4 @@
-#include "app/typing_limit.h"
+#include "qt/typing_limit.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <vector>
 
-#include "app/picture_render.h"
-#include "app/picture_widget.h"
+#include "qt/picture_render.h"
+#include "qt/picture_widget.h"
 #include "picture/picture.h"
 #include "support/image_bytes.h"
 #include "support/picture_fixtures.h"

@@ -1,4 +1,4 @@
-#include "app/picture_render.h"
+#include "qt/picture_render.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/fitted_font.h"
+#include "qt/fitted_font.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 // Quorvane: one window for looking up Bilibili videos and logging an account in and out.
 #include <QApplication>
 
-#include "app/main_window.h"
-#include "app/window_services.h"
+#include "qt/main_window.h"
+#include "qt/window_services.h"
 #include "net/endpoints.h"
 #include "query/query_state.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/control_widgets.h"
+#include "qt/control_widgets.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/picture_render.h"
+#include "qt/picture_render.h"
 #include "text/text.h"
 
 class QTimer;
