@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "text/text_ops.h"
 

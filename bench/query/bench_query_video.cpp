@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/fetch_url.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "query/query_texts.h"
 #include "query/query_video.h"

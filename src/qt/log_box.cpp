@@ -9,8 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "qt/fitted_font.h"
 #include "layout/window_layout.h"
+#include "qt/fitted_font.h"
 
 namespace quorvane {
 

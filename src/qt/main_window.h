@@ -1,20 +1,21 @@
-// MainWindow: the one window, its fifteen controls and the event table that starts the
-// workflows.
+// MainWindow: the one window and its fifteen controls. It turns Qt's signals into events of the
+// window's event table (events/window_events.h), which starts the workflows.
 #pragma once
 
 #include <QWidget>
 #include <memory>
 
-#include "qt/control_widgets.h"
 #include "controls/controls.h"
+#include "events/window_events.h"
 #include "net/endpoints.h"
+#include "qt/control_widgets.h"
 
 namespace quorvane {
 
 struct QueryState;
 class WidgetControls;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private WindowHooks {
   Q_OBJECT
  public:
   // Builds the window with all controls, centred on the primary screen, and installs the
@@ -33,25 +34,22 @@ class MainWindow : public QWidget {
 
  private:
   void ApplySettings();
+  // Listens to the signals of the controls that the event table names.
   void ConnectEventTable();
-  // Runs a handler of the event table now, or, when its event came while a fetch keeps the
-  // window alive, once the running handler has ended.
-  void Run(void (MainWindow::*handler)());
 
-  // The handlers of the event table. Each runs its workflow to the end with the busy cursor.
-  void OnQueryClicked();
-  void OnLoginClicked();
-  void OnLogoutClicked();
-  void OnCaptchaBoxFocused();
-  void OnCaptchaPicturePressed();
-  void OnClearClicked();
-
-  Endpoints endpoints_;
-  QueryState& state_;
+  // What the event table asks of the window.
+  void BeginBusy() override;
+  void EndBusy() override;
+  bool HandlersHeld() const override;
+  void RunWhenHandlersMayRun(std::function<void()> action) override;
+  bool Open() const override;
+  void RequestClose() override;
+  void CloseNow() override;
 
   // The window's children, which it owns; the adapter reads them.
   ControlWidgets widgets_;
   std::unique_ptr<WidgetControls> controls_;
+  std::unique_ptr<WindowEvents> events_;
 };
 
 }  // namespace quorvane

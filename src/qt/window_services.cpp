@@ -7,9 +7,9 @@
 #include <QThread>
 #include <string_view>
 
+#include "layout/window_layout.h"
 #include "qt/qt_text.h"
 #include "qt/window_keeper.h"
-#include "layout/window_layout.h"
 #include "text/services.h"
 
 namespace quorvane {

@@ -4,8 +4,6 @@
 
 #include <utility>
 
-#include "account/account.h"
-#include "query/query_video.h"
 #include "win32/dpi.h"
 #include "win32/wide_text.h"
 #include "win32/window_controls.h"
@@ -20,36 +18,12 @@ namespace {
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr wchar_t kClassName[] = L"QuorvaneMainWindow";
 
-// The system's busy cursor for as long as a handler runs. Handlers can nest (a login dispatches
-// messages while it reads), so the cursor goes back only when the outermost one ends; until
-// then the window answers every WM_SETCURSOR with it.
-int busyDepth = 0;
-
-class BusyCursor {
- public:
-  BusyCursor() {
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    if (busyDepth++ == 0) previous_ = previous;
-  }
-  ~BusyCursor() {
-    if (--busyDepth == 0) SetCursor(previous_);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  HCURSOR previous_ = nullptr;
-};
-
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
 MainWindow::MainWindow(Endpoints endpoints, QueryState& state, std::function<void()> onDestroyed)
-    : endpoints_(std::move(endpoints)),
-      state_(state),
-      onDestroyed_(std::move(onDestroyed)),
-      self_(std::make_shared<MainWindow*>(this)) {}
+    : endpoints_(std::move(endpoints)), state_(state), onDestroyed_(std::move(onDestroyed)) {}
 
 std::unique_ptr<MainWindow> MainWindow::Create(Endpoints endpoints, QueryState& state,
                                                std::function<void()> onDestroyed) {
@@ -94,11 +68,15 @@ std::unique_ptr<MainWindow> MainWindow::Create(Endpoints endpoints, QueryState& 
   window->font_ = SystemMessageFont(window->dpi_);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(window->font_.get()), FALSE);
   MainWindow* raw = window.get();
-  window->controls_ = ControlWindows::Create(
-      hwnd, window->dpi_, [raw] { raw->Run(&MainWindow::OnCaptchaPicturePressed); });
+  window->controls_ = ControlWindows::Create(hwnd, window->dpi_, [raw] {
+    if (raw->events_)
+      raw->events_->Raise(quorvane::PictureBox::图片框2, ControlEvent::LeftMousePressed);
+  });
   if (!window->controls_.IsComplete()) return nullptr;
   window->controls_.SetFont(window->font_.get());
   window->adapter_ = std::make_unique<WindowControls>(window->controls_);
+  window->events_ = std::make_unique<WindowEvents>(
+      *window->adapter_, window->endpoints_, window->state_, static_cast<WindowHooks&>(*window));
   SetWindowSubclass(window->controls_.Handle(EditBox::编辑框5), CaptchaBoxProcedure, 1,
                     reinterpret_cast<DWORD_PTR>(raw));
   return window;
@@ -158,7 +136,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnClose();
       return 0;
     case WM_SETCURSOR:
-      if (busyDepth > 0 && LOWORD(lParam) == HTCLIENT) {
+      if (busyDepth_ > 0 && LOWORD(lParam) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         return TRUE;
       }
@@ -227,22 +205,11 @@ bool MainWindow::TranslateKey(const MSG& message) {
 
 void MainWindow::OnCommand(int number, int code) {
   const std::optional<ControlId> id = ControlFromNumber(number);
-  if (!id) return;
+  // Controls notify while they are made, before the event table is there.
+  if (!id || !events_) return;
   if (code == BN_CLICKED && id->kind == ControlKind::Button) {
-    switch (static_cast<Button>(id->slot)) {
-      case Button::按钮1:
-        Run(&MainWindow::OnLoginClicked);
-        return;
-      case Button::按钮2:
-        Run(&MainWindow::OnQueryClicked);
-        return;
-      case Button::按钮3:
-        Run(&MainWindow::OnLogoutClicked);
-        return;
-      case Button::清空内容:
-        Run(&MainWindow::OnClearClicked);
-        return;
-    }
+    events_->Raise(*id, ControlEvent::Clicked);
+    return;
   }
   if (code == EN_SETFOCUS && *id == ControlId(EditBox::编辑框5)) OnCaptchaBoxFocus();
 }
@@ -254,7 +221,7 @@ void MainWindow::OnCaptchaBoxFocus() {
     if (*captchaMenuKeepsFocus_) return;
     captchaMenuKeepsFocus_ = true;
   }
-  Run(&MainWindow::OnCaptchaBoxFocused);
+  events_->Raise(EditBox::编辑框5, ControlEvent::GotFocus);
 }
 
 LRESULT CALLBACK MainWindow::CaptchaBoxProcedure(HWND window, UINT message, WPARAM wParam,
@@ -286,24 +253,20 @@ void MainWindow::OnActivate(WPARAM wParam) {
 }
 
 void MainWindow::OnClose() {
-  if (HandlersHeld()) {
-    // The window manager's request to close, or another program's, waits with the user's
-    // input until the running handler has ended.
-    RunWhenHandlersMayRun([self = std::weak_ptr<MainWindow*>(self_)] {
-      if (const auto alive = self.lock(); alive && (*alive)->hwnd() != nullptr) {
-        SendMessageW((*alive)->hwnd(), WM_CLOSE, 0, 0);
-      }
-    });
+  if (!events_) {
+    DestroyWindow(hwnd());
     return;
   }
-  if (runningHandlers_ > 0) {
-    // A login reading its answer dispatches messages, and so a close; the controls it still
-    // writes to must stay until it ends. The user sees the window go at once.
-    ShowWindow(hwnd(), SW_HIDE);
-    closeWhenIdle_ = true;
-    return;
+  switch (events_->CloseRequested()) {
+    case CloseStep::Close:
+      DestroyWindow(hwnd());
+      return;
+    case CloseStep::HideUntilHandlersEnd:
+      ShowWindow(hwnd(), SW_HIDE);
+      return;
+    case CloseStep::Wait:
+      return;
   }
-  DestroyWindow(hwnd());
 }
 
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
@@ -320,48 +283,32 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-void MainWindow::Run(void (MainWindow::*handler)()) {
-  // User input waits in the queue during a fetch, but a handler can still be asked for then: the
-  // window coming back to the front hands the focus to 编辑框5, another program or a screen
-  // reader presses a button. It runs once the running handler has ended.
-  RunWhenHandlersMayRun([self = std::weak_ptr<MainWindow*>(self_), handler] {
-    if (const auto alive = self.lock()) (*alive)->RunNow(handler);
-  });
+// The system's busy cursor for as long as a handler runs. Handlers can nest (a login dispatches
+// messages while it reads), so the cursor goes back only when the outermost one ends; until
+// then the window answers every WM_SETCURSOR with it.
+void MainWindow::BeginBusy() {
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  if (busyDepth_++ == 0) cursorBeforeBusy_ = previous;
 }
 
-void MainWindow::RunNow(void (MainWindow::*handler)()) {
-  if (hwnd() == nullptr) return;
-  ++runningHandlers_;
-  (this->*handler)();
-  --runningHandlers_;
-  if (runningHandlers_ == 0 && closeWhenIdle_ && hwnd() != nullptr) DestroyWindow(hwnd());
+void MainWindow::EndBusy() {
+  if (--busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
 }
 
-void MainWindow::OnQueryClicked() {
-  BusyCursor busy;
-  QueryVideo(*adapter_, endpoints_, state_);
+bool MainWindow::HandlersHeld() const { return win32::HandlersHeld(); }
+
+void MainWindow::RunWhenHandlersMayRun(std::function<void()> action) {
+  win32::RunWhenHandlersMayRun(std::move(action));
 }
 
-void MainWindow::OnLoginClicked() {
-  BusyCursor busy;
-  SubmitLogin(*adapter_, endpoints_);
+bool MainWindow::Open() const { return hwnd() != nullptr; }
+
+void MainWindow::RequestClose() {
+  if (hwnd() != nullptr) SendMessageW(hwnd(), WM_CLOSE, 0, 0);
 }
 
-void MainWindow::OnLogoutClicked() {
-  BusyCursor busy;
-  Logout(*adapter_, endpoints_);
+void MainWindow::CloseNow() {
+  if (hwnd() != nullptr) DestroyWindow(hwnd());
 }
-
-void MainWindow::OnCaptchaBoxFocused() {
-  BusyCursor busy;
-  FetchCaptcha(*adapter_, endpoints_, CaptchaTrigger::CaptchaBoxFocused);
-}
-
-void MainWindow::OnCaptchaPicturePressed() {
-  BusyCursor busy;
-  FetchCaptcha(*adapter_, endpoints_, CaptchaTrigger::CaptchaPictureClicked);
-}
-
-void MainWindow::OnClearClicked() { adapter_->WriteContent(EditBox::编辑框1, Text()); }
 
 }  // namespace quorvane::win32

@@ -1,5 +1,6 @@
-// MainWindow on Win32: the one window, its fifteen controls, the window procedure that turns
-// the system's notifications into calls, and the event table that starts the workflows.
+// MainWindow on Win32: the one window, its fifteen controls, and the window procedure that turns
+// the system's notifications into calls and into events of the window's event table
+// (events/window_events.h), which starts the workflows.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "controls/controls.h"
+#include "events/window_events.h"
 #include "layout/window_layout.h"
 #include "net/endpoints.h"
 #include "win32/control_windows.h"
@@ -22,7 +24,7 @@ namespace quorvane::win32 {
 
 class WindowControls;
 
-class MainWindow {
+class MainWindow : private WindowHooks {
  public:
   // Builds the window with all controls, sized for the resolution of the primary screen and
   // centred on it, hidden until Show, and installs the window services. The workflows it starts
@@ -32,7 +34,7 @@ class MainWindow {
   static std::unique_ptr<MainWindow> Create(Endpoints endpoints, QueryState& state,
                                             std::function<void()> onDestroyed = {});
   // Destroys the window if it is still there. Not while one of its handlers runs.
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -68,18 +70,14 @@ class MainWindow {
   void OnClose();
   void OnDpiChanged(UINT dpi, const RECT& suggested);
 
-  // Runs a handler of the event table now, or, when its event came while a fetch keeps the
-  // window alive, once the running handler has ended.
-  void Run(void (MainWindow::*handler)());
-  void RunNow(void (MainWindow::*handler)());
-
-  // The handlers of the event table. Each runs its workflow to the end with the busy cursor.
-  void OnQueryClicked();
-  void OnLoginClicked();
-  void OnLogoutClicked();
-  void OnCaptchaBoxFocused();
-  void OnCaptchaPicturePressed();
-  void OnClearClicked();
+  // What the event table asks of the window.
+  void BeginBusy() override;
+  void EndBusy() override;
+  bool HandlersHeld() const override;
+  void RunWhenHandlersMayRun(std::function<void()> action) override;
+  bool Open() const override;
+  void RequestClose() override;
+  void CloseNow() override;
 
   Endpoints endpoints_;
   QueryState& state_;
@@ -90,6 +88,7 @@ class MainWindow {
   UniqueFont font_;
   ControlWindows controls_;
   std::unique_ptr<WindowControls> adapter_;
+  std::unique_ptr<WindowEvents> events_;
   // The control that had the focus when the window was last deactivated.
   HWND lastFocus_ = nullptr;
   // While 编辑框5's context menu is open: whether the box has the focus in the user's eyes (it
@@ -97,13 +96,9 @@ class MainWindow {
   // is then no new focus and fetches nothing.
   std::optional<bool> captchaMenuKeepsFocus_;
 
-  // How many handlers run now (a login dispatches messages while it reads, so they can nest),
-  // and whether the window was closed meanwhile and goes once they have ended.
-  int runningHandlers_ = 0;
-  bool closeWhenIdle_ = false;
-  // Deferred handlers hold a weak view of this, so that one coming after the window is gone
-  // does nothing.
-  std::shared_ptr<MainWindow*> self_;
+  // The previous cursor, while handlers (which can nest) show the busy one.
+  int busyDepth_ = 0;
+  HCURSOR cursorBeforeBusy_ = nullptr;
 };
 
 }  // namespace quorvane::win32

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "qt/main_window.h"
 #include "net/network_options.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "support/image_bytes.h"
 #include "testsite/stand_in_site.h"

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <vector>
 
+#include "picture/picture.h"
 #include "qt/picture_render.h"
 #include "qt/picture_widget.h"
-#include "picture/picture.h"
 #include "support/image_bytes.h"
 #include "support/picture_fixtures.h"
 #include "test_window.h"

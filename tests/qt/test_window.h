@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 
 namespace quorvane::test_support {

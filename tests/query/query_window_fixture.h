@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "qt/main_window.h"
 #include "net/endpoints.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "testsite/stand_in_site.h"
 

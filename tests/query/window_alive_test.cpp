@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "qt/main_window.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/network_options.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "rfb_input.h"
 #include "support/picture_fixtures.h"

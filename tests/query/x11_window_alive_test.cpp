@@ -23,8 +23,8 @@
 #include <string>
 #include <thread>
 
-#include "qt/main_window.h"
 #include "net/endpoints.h"
+#include "qt/main_window.h"
 #include "query/query_state.h"
 #include "testsite/stand_in_site.h"
 #include "video_page.h"

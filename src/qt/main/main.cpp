@@ -1,9 +1,9 @@
 // Quorvane: one window for looking up Bilibili videos and logging an account in and out.
 #include <QApplication>
 
+#include "net/endpoints.h"
 #include "qt/main_window.h"
 #include "qt/window_services.h"
-#include "net/endpoints.h"
 #include "query/query_state.h"
 
 int main(int argc, char* argv[]) {
