@@ -10,6 +10,7 @@
 #include "net/buffer_pages.h"
 #include "net/curl_session.h"
 #include "net/net_settings.h"
+#include "net/system_proxy.h"
 #include "net/transfer_loop.h"
 #include "net/wire_safety.h"
 #include "text/services.h"
@@ -108,7 +109,8 @@ Hop FetchOnce(const std::string& url, const net::Limits& limits, net::CallTime& 
             curl_easy_setopt(e, CURLOPT_HEADERDATA, &gathered) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_WRITEDATA, &gathered) == CURLE_OK;
-  if (!ok) return hop;
+  // Each address, a redirect's too, goes through the proxy the system names for it.
+  if (!ok || !net::UseSystemProxy(e, url, limits)) return hop;
 
   // Whatever ended the transfer, the body bytes that came are the answer: a failure before
   // the headers leaves none, a read that breaks part-way leaves what was read.
