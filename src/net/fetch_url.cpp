@@ -1,6 +1,7 @@
 #include "net/fetch_url.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,8 +110,15 @@ Hop FetchOnce(const std::string& url, const net::Limits& limits, net::CallTime& 
             curl_easy_setopt(e, CURLOPT_HEADERDATA, &gathered) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_WRITEDATA, &gathered) == CURLE_OK;
-  // Each address, a redirect's too, goes through the proxy the system names for it.
-  if (!ok || !net::UseSystemProxy(e, url, limits)) return hop;
+  if (!ok) return hop;
+  // Each address, a redirect's too, goes through the proxy the system names for it. Finding
+  // that out (a configuration script to load and run) is part of the call's time.
+  auto asked = std::chrono::steady_clock::now();
+  auto waitLimit = std::min<net::CallTime>(limits.connect, callTimeLeft);
+  bool proxySet =
+      net::UseSystemProxy(e, url, std::chrono::duration_cast<std::chrono::milliseconds>(waitLimit));
+  callTimeLeft -= std::chrono::steady_clock::now() - asked;
+  if (!proxySet || callTimeLeft <= net::CallTime::zero()) return hop;
 
   // Whatever ended the transfer, the body bytes that came are the answer: a failure before
   // the headers leaves none, a read that breaks part-way leaves what was read.

@@ -67,7 +67,7 @@ class DesktopProxies {
 
 }  // namespace
 
-bool UseSystemProxy(CURL* easy, const std::string& url, const Limits&) {
+bool UseSystemProxy(CURL* easy, const std::string& url, std::chrono::milliseconds) {
   if (ProxyVariableSet()) return true;
   std::optional<std::string> proxy = DesktopProxies::Instance().For(url);
   if (!proxy) return false;

@@ -149,12 +149,12 @@ ScriptResult RunScriptWithin(const std::wstring& url, const UserSettings& settin
 
 // The proxy for `url` as libcurl takes it, "" for a direct connection; nothing when the
 // settings name a script that cannot be had.
-std::optional<std::string> ProxyFor(const std::string& url, const Limits& limits) {
+std::optional<std::string> ProxyFor(const std::string& url, std::chrono::milliseconds waitLimit) {
   ProxyTarget target = TargetOfAddress(url);
   if (target.scheme.empty()) return std::string();
   UserSettings settings = ReadUserSettings();
   if (settings.autoDetect || !settings.scriptAddress.empty()) {
-    ScriptResult script = RunScriptWithin(Widen(url), settings, limits.connect);
+    ScriptResult script = RunScriptWithin(Widen(url), settings, waitLimit);
     if (script.outcome == ScriptOutcome::kFailed) return std::nullopt;
     if (script.outcome == ScriptOutcome::kAnswered) {
       if (script.proxyList.empty()) return std::string();
@@ -172,8 +172,8 @@ std::optional<std::string> ProxyFor(const std::string& url, const Limits& limits
 
 }  // namespace
 
-bool UseSystemProxy(CURL* easy, const std::string& url, const Limits& limits) {
-  std::optional<std::string> proxy = ProxyFor(url, limits);
+bool UseSystemProxy(CURL* easy, const std::string& url, std::chrono::milliseconds waitLimit) {
+  std::optional<std::string> proxy = ProxyFor(url, waitLimit);
   if (!proxy) return false;
   // "" makes a direct connection and keeps the proxy environment variables, which Windows
   // programs do not read, out; the empty no-proxy list leaves the bypass to the rules above.
