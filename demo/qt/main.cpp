@@ -10,12 +10,12 @@
 #include <optional>
 #include <random>
 
+#include "demo/demo_site.h"
+#include "net/network_options.h"
 #include "qt/main_window.h"
 #include "qt/window_services.h"
-#include "demo/demo_site.h"
-#include "tour.h"
-#include "net/network_options.h"
 #include "query/query_state.h"
+#include "tour.h"
 
 namespace {
 

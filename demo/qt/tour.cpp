@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "qt/main_window.h"
 #include "demo/demo_site.h"
 #include "demo/login_desk.h"
+#include "qt/main_window.h"
 #include "text/encoding.h"
 
 namespace quorvane::demo {
