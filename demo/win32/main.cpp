@@ -75,6 +75,8 @@ int main(int argc, char* argv[]) {
     quorvane::win32::InstallErrorBox();
     quorvane::demo::DemoSite site(options.tourDirectory ? kTourSeed : std::random_device{}());
     quorvane::TrustOnlyCertificateForTesting(site.CertificatePem());
+    // The site lives in this process, where no proxy of the system's can reach it.
+    quorvane::IgnoreSystemProxyForTesting(true);
 
     const auto window = quorvane::win32::MainWindow::Create(site.DemoEndpoints(), state,
                                                             [] { PostQuitMessage(0); });

@@ -96,6 +96,12 @@ std::string ProxyAddress(std::string_view entry, std::string_view curlScheme) {
   while (!entry.empty() && entry.back() == '/')
     entry.remove_suffix(1);
   if (entry.empty() || entry.front() == ':') return {};
+  // Settings and script answers are text of their own; a control byte or a byte past ASCII
+  // names no proxy and must not reach libcurl's address.
+  for (char c : entry) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F) return {};
+  }
   return std::string(curlScheme) + "://" + std::string(entry);
 }
 

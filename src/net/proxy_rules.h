@@ -21,7 +21,7 @@ struct ProxyTarget {
 // separated by ";" or white space, where a SOCKS entry serves the schemes without one of their
 // own. As libcurl takes it ("http://host:port", "socks4://host:port"); "" when the text names
 // none for the scheme. An entry may carry its own "http://" prefix; an entry with another
-// scheme of its own, an empty host or a space inside names no proxy.
+// scheme of its own, an empty host, or a control byte or a byte past ASCII names no proxy.
 std::string ProxyForScheme(std::string_view proxyServer, std::string_view scheme);
 
 // True when the bypass list sends the target past the proxy. Entries are separated by ";", ","

@@ -103,14 +103,16 @@ ScriptResult RunScript(const std::wstring& url, const UserSettings& settings) {
   return result;
 }
 
-// One script run at a time: a script that never ends keeps its thread, and later addresses
-// fail at once instead of piling up threads behind it.
-std::atomic<bool> scriptRunning{false};
+// Script runs given up on and still going. A script that never ends keeps its thread; while
+// one does, later addresses that need a script fail at once instead of piling up threads
+// behind it. Runs that are merely in progress do not hold each other up.
+std::atomic<int> abandonedRuns{0};
 
 struct PendingScript {
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
+  bool abandoned = false;
   ScriptResult result;
 };
 
@@ -118,7 +120,7 @@ struct PendingScript {
 // WinHTTP's own waits for a script's server are far longer than a fetch's.
 ScriptResult RunScriptWithin(const std::wstring& url, const UserSettings& settings,
                              std::chrono::milliseconds limit) {
-  if (scriptRunning.exchange(true)) return {};
+  if (abandonedRuns > 0) return {};
   auto pending = std::make_shared<PendingScript>();
   try {
     std::thread([pending, url, settings] {
@@ -127,12 +129,11 @@ ScriptResult RunScriptWithin(const std::wstring& url, const UserSettings& settin
         std::lock_guard lock(pending->mutex);
         pending->result = std::move(result);
         pending->done = true;
+        if (pending->abandoned) --abandonedRuns;
       }
       pending->finished.notify_all();
-      scriptRunning = false;
     }).detach();
   } catch (const std::system_error&) {
-    scriptRunning = false;
     return {};
   }
   auto deadline = std::chrono::steady_clock::now() + limit;
@@ -141,8 +142,12 @@ ScriptResult RunScriptWithin(const std::wstring& url, const UserSettings& settin
       std::unique_lock lock(pending->mutex);
       pending->finished.wait_for(lock, std::chrono::milliseconds(20));
       if (pending->done) return pending->result;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        pending->abandoned = true;
+        ++abandonedRuns;
+        return {};
+      }
     }
-    if (std::chrono::steady_clock::now() >= deadline) return {};
     KeepWindowAlive();
   }
 }

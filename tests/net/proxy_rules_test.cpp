@@ -27,6 +27,8 @@ TEST(ProxyRules, ProxyServerTextNamesTheProxyOfEachScheme) {
       {"http=;https=secure.lan:1", "http", ""},
       {"http=:80;proxy.lan:3128", "http", "http://proxy.lan:3128"},
       {"http=ftp://odd.lan:1", "http", ""},
+      {"bad\x01.lan:1;good.lan:2", "http", "http://good.lan:2"},
+      {"caf\xc3\xa9.lan:1", "http", ""},
       {";;;", "http", ""},
       // The first usable entry of a list wins, as in a script's answer.
       {"first.lan:1;second.lan:2", "http", "http://first.lan:1"},

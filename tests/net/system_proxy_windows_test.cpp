@@ -241,19 +241,53 @@ TEST_F(InternetOptionsTest, WebRequestGoesDirectlyOrThroughTheGivenProxyOnly) {
   EXPECT_TRUE(ProxyTargets().empty());
 }
 
-// Last: the script that never comes keeps WinHTTP busy past the test's end.
+// Last: scripts that never come or never end keep WinHTTP busy past their tests' ends.
 TEST_F(InternetOptionsTest, ScriptServerThatStallsEndsTheFetchWithinTheConnectLimit) {
-  RawServer stalling([](RawConnection& connection) {
-    connection.ReadHead();
-    connection.Stall(std::chrono::seconds(5));
-  });
-  WriteInternetOptions({false, "", "", stalling.Url("/stalls.pac")});
   site.Route("GET", "/page", Body("direct"));
+  {
+    RawServer stalling([](RawConnection& connection) {
+      connection.ReadHead();
+      connection.Stall(std::chrono::seconds(20));
+    });
+    WriteInternetOptions({false, "", "", stalling.Url("/stalls.pac")});
+    EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+    // While the script given up on is still loading, no other starts.
+    EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+    // Settings without a script need none: they work meanwhile.
+    WriteInternetOptions({false, "", "", ""});
+    EXPECT_EQ(FetchUrl(Http("/page")).str(), "direct");
+  }
+  // Once the stalled server has gone, scripts are run again.
+  std::string script = ServeScript("after-stall",
+                                   "function FindProxyForURL(u, h) {\n"
+                                   "  return 'DIRECT';\n}\n");
+  WriteInternetOptions({false, "", "", script});
+  bool answered = false;
+  for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
+    answered = FetchUrl(Http("/page")).str() == "direct";
+    if (!answered) Sleep(100);
+  }
+  EXPECT_TRUE(answered);
+}
 
+TEST_F(InternetOptionsTest, ScriptThatNeverEndsEndsTheFetchWithinTheConnectLimit) {
+  site.Route("GET", "/page", Body("direct"));
+  // The stalled script of the test before may still be loading; wait until scripts run.
+  std::string direct = ServeScript("direct", "function FindProxyForURL(u, h) { return 'DIRECT'; }");
+  WriteInternetOptions({false, "", "", direct});
+  bool answered = false;
+  for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
+    answered = FetchUrl(Http("/page")).str() == "direct";
+    if (!answered) Sleep(100);
+  }
+  ASSERT_TRUE(answered);
+
+  WriteInternetOptions(
+      {false, "", "", ServeScript("endless", "function FindProxyForURL(u, h) { for (;;) {} }")});
   EXPECT_TRUE(FetchUrl(Http("/page")).empty());
-  // While the stalled script is still being waited for, no second one starts.
   EXPECT_TRUE(FetchUrl(Http("/page")).empty());
-  EXPECT_TRUE(SiteTargets().empty());
+  WriteInternetOptions({false, "", "", ""});
+  EXPECT_EQ(FetchUrl(Http("/page")).str(), "direct");
 }
 
 }  // namespace
