@@ -1,6 +1,6 @@
-// The pictures the demo site serves, drawn with Qt when the demo starts. Drawing text needs
-// the running QGuiApplication, so the site gets them ready-made and never draws on its own
-// threads.
+// The pictures the demo site serves, drawn when the demo starts: with Qt's painter (drawing text
+// needs the running QGuiApplication), or with GDI on Windows. The site gets them ready-made and
+// never draws on its own threads.
 #pragma once
 
 #include <cstdint>

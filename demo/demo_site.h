@@ -23,8 +23,9 @@ inline constexpr std::string_view kDemoGameHost = "game.demo.invalid";
 
 class DemoSite {
  public:
-  // Draws the pictures (a QGuiApplication must be running) and starts the servers. `seed`
-  // fixes the captcha texts and cookies, so a scripted run sees the same ones every time.
+  // Draws the pictures (in the Qt demo a QGuiApplication must be running) and starts the
+  // servers. `seed` fixes the captcha texts and cookies, so a scripted run sees the same ones
+  // every time.
   explicit DemoSite(uint64_t seed);
   DemoSite(const DemoSite&) = delete;
   DemoSite& operator=(const DemoSite&) = delete;

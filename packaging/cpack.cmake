@@ -10,7 +10,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Every caption, label and log line is Chinese: without a CJK font the window shows boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
+# libproxy reads GNOME's and KDE's proxy settings only through these plug-ins.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk | fonts-wqy-microhei, libproxy1-plugin-gsettings, libproxy1-plugin-kconfig")
 set(CPACK_STRIP_FILES ON)
 # CPack indents the lines after the first and turns an empty one into Debian's " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

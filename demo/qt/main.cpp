@@ -60,6 +60,8 @@ int main(int argc, char* argv[]) {
   quorvane::InstallWindowServices();
   quorvane::demo::DemoSite site(options.tourDirectory ? kTourSeed : std::random_device{}());
   quorvane::TrustOnlyCertificateForTesting(site.CertificatePem());
+  // The site lives in this process, where no proxy of the system's can reach it.
+  quorvane::IgnoreSystemProxyForTesting(true);
 
   quorvane::MainWindow window(site.DemoEndpoints(), state);
   const QString programTitle = window.windowTitle();

@@ -1,6 +1,7 @@
 #include "net/fetch_url.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "net/buffer_pages.h"
 #include "net/curl_session.h"
 #include "net/net_settings.h"
+#include "net/system_proxy.h"
 #include "net/transfer_loop.h"
 #include "net/wire_safety.h"
 #include "text/services.h"
@@ -87,6 +89,18 @@ struct Hop {
   bool failed = false;  // a redirect whose target could not be had
 };
 
+// Each address, a redirect's too, goes through the proxy the system names for it. Finding that
+// out (a configuration script to load and run) is part of the call's time.
+bool UseSystemProxyWithin(CURL* e, const std::string& url, const net::Limits& limits,
+                          net::CallTime& callTimeLeft) {
+  auto asked = std::chrono::steady_clock::now();
+  auto waitLimit = std::min<net::CallTime>(limits.connect, callTimeLeft);
+  bool proxySet =
+      net::UseSystemProxy(e, url, std::chrono::duration_cast<std::chrono::milliseconds>(waitLimit));
+  callTimeLeft -= std::chrono::steady_clock::now() - asked;
+  return proxySet && callTimeLeft > net::CallTime::zero();
+}
+
 Hop FetchOnce(const std::string& url, const net::Limits& limits, net::CallTime& callTimeLeft) {
   Hop hop;
   net::EasyHandle easy = net::NewEasyHandle(limits);
@@ -109,6 +123,12 @@ Hop FetchOnce(const std::string& url, const net::Limits& limits, net::CallTime& 
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
             curl_easy_setopt(e, CURLOPT_WRITEDATA, &gathered) == CURLE_OK;
   if (!ok) return hop;
+  if (net::SystemProxyIgnored()) {
+    // "" also keeps the proxy environment variables out.
+    if (curl_easy_setopt(e, CURLOPT_PROXY, "") != CURLE_OK) return hop;
+  } else if (!UseSystemProxyWithin(e, url, limits, callTimeLeft)) {
+    return hop;
+  }
 
   // Whatever ended the transfer, the body bytes that came are the answer: a failure before
   // the headers leaves none, a read that breaks part-way leaves what was read.

@@ -28,5 +28,7 @@ inline constexpr size_t kMaxBody = size_t{256} << 20;
 Limits EffectiveLimits(Limits routineDefaults);
 // The only certificate to trust, or "" for the system's store.
 std::string TrustedCertificate();
+// True when FetchUrl is to connect directly whatever the system's proxy settings say.
+bool SystemProxyIgnored();
 
 }  // namespace quorvane::net

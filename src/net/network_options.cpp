@@ -14,6 +14,7 @@ struct TestingOptions {
   std::chrono::milliseconds idle{0};
   std::chrono::milliseconds total{0};
   std::chrono::milliseconds lowSpeedWindow{0};
+  bool ignoreSystemProxy = false;
 };
 
 TestingOptions& Options() {
@@ -26,6 +27,11 @@ TestingOptions& Options() {
 void TrustOnlyCertificateForTesting(std::string pem) {
   std::lock_guard lock(Options().mutex);
   Options().trustedPem = std::move(pem);
+}
+
+void IgnoreSystemProxyForTesting(bool ignore) {
+  std::lock_guard lock(Options().mutex);
+  Options().ignoreSystemProxy = ignore;
 }
 
 void SetTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::milliseconds idle,
@@ -54,6 +60,11 @@ Limits EffectiveLimits(Limits routineDefaults) {
 std::string TrustedCertificate() {
   std::lock_guard lock(Options().mutex);
   return Options().trustedPem;
+}
+
+bool SystemProxyIgnored() {
+  std::lock_guard lock(Options().mutex);
+  return Options().ignoreSystemProxy;
 }
 
 }  // namespace net

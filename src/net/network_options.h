@@ -11,6 +11,11 @@ namespace quorvane {
 // site's) instead of the system's store. An empty text goes back to the system's store.
 void TrustOnlyCertificateForTesting(std::string pem);
 
+// From now on (when true), FetchUrl connects directly whatever the system's proxy settings say,
+// as WebRequest without a proxy does: the demo's stand-in site lives inside the process, where
+// no proxy of the user's can reach it.
+void IgnoreSystemProxyForTesting(bool ignore);
+
 // From now on, both routines give up connecting after `connect`, abandon a transfer after `idle`
 // without a byte sent or received, end a whole call after `total`, and abandon a transfer that
 // moves less than 1 KiB/s on average over `lowSpeedWindow`, instead of their own limits

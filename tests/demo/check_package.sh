@@ -53,14 +53,16 @@ if [ "$files" != "$expected" ]; then
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libcurl4 libpng16-16 libgif7 libjpeg62-turbo; do
+for library in libqt6widgets6 libcurl4 libproxy1v5 libpng16-16 libgif7 libjpeg62-turbo; do
   grep -q "$library" <<<"$depends" || { echo "Depends misses $library"; exit 1; }
 done
-# The window's texts are Chinese: a system without a CJK font would show boxes.
+# The window's texts are Chinese: a system without a CJK font would show boxes. libproxy reads
+# the desktop's proxy settings only through its plug-ins.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-if [ "$recommends" != "fonts-noto-cjk | fonts-wqy-microhei" ]; then
-  echo "Recommends does not name a CJK font and its alternative"
+expected_recommends="fonts-noto-cjk | fonts-wqy-microhei, libproxy1-plugin-gsettings, libproxy1-plugin-kconfig"
+if [ "$recommends" != "$expected_recommends" ]; then
+  echo "Recommends is not: $expected_recommends"
   exit 1
 fi
 

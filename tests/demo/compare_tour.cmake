@@ -2,10 +2,13 @@
 # The stand-in site listens on free ports, so "127.0.0.1:<digits>" is read as
 # "127.0.0.1:<port>" before comparing; everything else must match byte for byte.
 #   -DDEMO=<quorvane-demo> -DEXPECTED=<file> -DACTUAL=<file to write> -DSCREENSHOTS=<dir>
+#   [-DLAUNCHER=<program|argument|...>]: what starts the demo (Wine on a virtual display), its
+#   words separated by "|".
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCREENSHOTS}")
+string(REPLACE "|" ";" launcher "${LAUNCHER}")
 execute_process(
-  COMMAND "${DEMO}" --tour "${SCREENSHOTS}"
+  COMMAND ${launcher} "${DEMO}" --tour "${SCREENSHOTS}"
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
   RESULT_VARIABLE result

@@ -5,8 +5,9 @@
 # that a file of the user's in the program's folder stays. Also checks that the portable zip
 # holds the same program and licence texts.
 #   check_windows_installer.sh CMAKE WINE_RUN PREFIX PROBE STAGE SETUP ZIP TITLE VERSION
-# STAGE is the folder of what ships (quorvane.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt). The program needs a display:
-# ctest runs this under xvfb-run. Every Wine call is bounded by a timeout.
+# STAGE is the folder of what ships (quorvane.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt, and
+# quorvane-demo.exe for the zip alone). The program needs a display: ctest runs this under
+# xvfb-run. Every Wine call is bounded by a timeout.
 set -euo pipefail
 cmake=$1 wine_run=$2 prefix=$3 probe=$4 stage=$5 setup=$6 zip=$7 title=$8 version=$9
 
@@ -43,11 +44,15 @@ expect_equal() { # what expected actual
 # licence texts.
 scratch=$(mktemp -d)
 trap 'stop_wine; rm -rf "$scratch"' EXIT
-expect_equal "the zip's contents" "quorvane.exe
+# The demo rides along in the zip when it was built.
+zipped="quorvane.exe"
+if [ -e "$stage/quorvane-demo.exe" ]; then zipped="quorvane.exe
+quorvane-demo.exe"; fi
+expect_equal "the zip's contents" "$zipped
 LICENSE.txt
 THIRD-PARTY-NOTICES.txt" "$("$cmake" -E tar tf "$zip")"
 (cd "$scratch" && "$cmake" -E tar xf "$zip")
-for shipped in quorvane.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+for shipped in $zipped LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   cmp -s "$scratch/$shipped" "$stage/$shipped" || fail "the zip's $shipped is not the built one"
 done
 # Every library linked into the program is named in the notices.

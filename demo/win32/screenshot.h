@@ -1,0 +1,13 @@
+// A window photographed from the screen into a PNG file.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace quorvane::demo {
+
+// The window's outer rectangle as the screen shows it. False when the file cannot be written.
+bool SaveScreenshot(HWND window, const std::filesystem::path& file);
+
+}  // namespace quorvane::demo
