@@ -1,7 +1,6 @@
 #include "win32/log_box.h"
 
 #include <commctrl.h>
-#include <imm.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -199,13 +198,12 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
       }
       break;
+    // The edit controls put what an input method composes in place of the selection
+    // themselves, as it is composed and when it is committed.
     case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
     case WM_IME_CHAR:
       box->KeepOutOfPieceBreaks(0);
-      break;
-    case WM_IME_COMPOSITION:
-      // The edit controls put an input method's result in place of the selection themselves.
-      if ((lParam & GCS_RESULTSTR) != 0) box->KeepOutOfPieceBreaks(0);
       break;
     case WM_COPY:
       box->Copy();
@@ -446,7 +444,7 @@ void LogBox::Paste() {
     ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
 }
 
-std::wstring LogBox::Shown(const Text& written, LONG column) {
+std::wstring LogBox::Shown(const Text& written, PieceColumn column) {
   const wchar_t* const lineBreak = LineBreakOf(control_);
   const std::wstring pieceBreak = PieceBreakFor(control_);
   tail_ = OpenDisplayTail(written.view());
@@ -479,7 +477,7 @@ void LogBox::Write(const Text& text) {
   // What was held back is replaced with the rest.
   held_ = Text();
   const RawAccess raw(*this);
-  const std::wstring wide = Shown(text, 0);
+  const std::wstring wide = Shown(text, PieceColumn{});
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
@@ -501,7 +499,8 @@ void LogBox::Append(const Text& line) {
     // wrote at the end.
     if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
       tail_.clear();
-      tailShown_ = tailColumn_ = endColumn_ = 0;
+      tailShown_ = 0;
+      tailColumn_ = endColumn_ = PieceColumn{};
     }
     EndProgramWrite();
     return;
@@ -516,7 +515,13 @@ void LogBox::Append(const Text& line) {
     return;
   }
   held_ += line;
-  if (now - heldSince_ >= kLongestHold) {
+  // Each insertion costs Wine's control time that grows with the log; holding the lines at least
+  // four times as long as the last insertion took keeps that to a fifth of the handler's time.
+  // Past kMostHeldBytes they go in anyway, so that no one insertion keeps the window from
+  // painting for long.
+  if (held_.view().size() >= kMostHeldBytes ||
+      now - heldSince_ >=
+          std::max<std::chrono::steady_clock::duration>(kLongestHold, 4 * lastFlushTook_)) {
     Flush();
     KeepWindowAlive();
   }
@@ -526,13 +531,15 @@ void LogBox::Flush() {
   if (held_.empty()) return;
   const Text lines = std::move(held_);
   held_ = Text();
+  const auto start = std::chrono::steady_clock::now();
   const RawAccess raw(*this);
   const PausedDrawing paused(window_);
   // After the user's own change the old end stays as it is shown, and only the line this write
   // adds to is counted for its pieces, from its end as the user left it.
   if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
     tail_.clear();
-    tailShown_ = tailColumn_ = endColumn_ = 0;
+    tailShown_ = 0;
+    tailColumn_ = endColumn_ = PieceColumn{};
   }
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
   // written again together with the lines, so that the pair decodes as the concatenation would.
@@ -542,6 +549,7 @@ void LogBox::Flush() {
       join ? Shown(Text(tail_) + lines, tailColumn_) : Shown(lines, endColumn_);
   ReplaceEnd(taken, wide);
   EndProgramWrite();
+  lastFlushTook_ = std::chrono::steady_clock::now() - start;
 }
 
 void LogBox::EndProgramWrite() {

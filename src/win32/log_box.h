@@ -81,10 +81,11 @@ class LogBox {
   void Write(const Text& text);
 
   // The same content as Write(Read() + line), at a cost that depends on the line only: it goes
-  // in at the end without touching the rest, held back with the other lines of the handler. A program write that ended in a CR or in a lead
-  // byte without its trail byte, which the box cannot show as such, joins the bytes this line
-  // starts with, unless the user has changed the box since. Once in, the box shows its first
-  // line with the caret at the start; nothing of a program write can be undone.
+  // in at the end without touching the rest, held back with the other lines of the handler. A
+  // program write that ended in a CR or in a lead byte without its trail byte, which the box cannot
+  // show as such, joins the bytes this line starts with, unless the user has changed the box since.
+  // Once in, the box shows its first line with the caret at the start; nothing of a program write
+  // can be undone.
   void Append(const Text& line);
 
  private:
@@ -92,8 +93,11 @@ class LogBox {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
-  // The longest a held-back line waits while a handler keeps appending.
+  // The longest a held-back line waits while a handler keeps appending, unless putting the lines
+  // in takes long.
   static constexpr std::chrono::milliseconds kLongestHold{100};
+  // The most bytes held back before they go in, whatever the time.
+  static constexpr size_t kMostHeldBytes = 256 * 1024;
 
   // While one lives, the box's own messages reach the control as they are, unread by the
   // subclass.
@@ -133,9 +137,9 @@ class LogBox {
   LONG Length() const;
   // Takes all but the first few thousand characters off the rich edit control.
   void EmptyFromTheEnd();
-  // What the control shows for a program write that continues a line of `column` characters,
-  // with the write's open end noted for the next append.
-  std::wstring Shown(const Text& written, LONG column);
+  // What the control shows for a program write that continues a line standing at `column`, with
+  // the write's open end noted for the next append.
+  std::wstring Shown(const Text& written, PieceColumn column);
   void EndProgramWrite();
   void FitFont();
 
@@ -144,16 +148,17 @@ class LogBox {
   HFONT systemFont_ = nullptr;
   UniqueFont fittedFont_;
   // The open end of the last program write (a CR, a lead byte, or nothing), how many
-  // characters the control shows for it, and how long the shown line is before it and after it
-  // (counted since its last line break or piece break).
+  // characters the control shows for it, and where the shown line stands for its pieces before
+  // it and after it.
   std::string tail_;
   LONG tailShown_ = 0;
-  LONG tailColumn_ = 0;
-  LONG endColumn_ = 0;
+  PieceColumn tailColumn_;
+  PieceColumn endColumn_;
   std::wstring accessibleName_;
   // The appended lines not yet in the control, and when the first of them came.
   Text held_;
   std::chrono::steady_clock::time_point heldSince_;
+  std::chrono::steady_clock::duration lastFlushTook_{};
   mutable int raw_ = 0;
 };
 

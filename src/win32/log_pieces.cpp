@@ -37,18 +37,29 @@ std::wstring PieceBreakOf(std::wstring_view lineBreak) {
 }
 
 // Code page 936 has no character outside the BMP, so a break never parts a surrogate pair.
-std::wstring InPieces(std::wstring_view text, long& column, std::wstring_view pieceBreak) {
+std::wstring InPieces(std::wstring_view text, PieceColumn& column, std::wstring_view pieceBreak) {
   std::wstring out;
-  out.reserve(text.size() + text.size() / kLogPieceLength * pieceBreak.size());
+  out.reserve(text.size() + text.size() / kLogShortPieceWidth * pieceBreak.size());
   for (const wchar_t c : text) {
     if (c == L'\r' || c == L'\n') {
-      column = 0;
-    } else {
-      if (column >= kLogPieceLength) {
+      column = PieceColumn{};
+      out += c;
+      continue;
+    }
+    if (!column.pastFirstPiece && column.count >= kLogPieceLength) {
+      out += pieceBreak;
+      column = PieceColumn{0, true};
+    }
+    if (column.pastFirstPiece) {
+      // From the Hangul letters up, the characters code page 936 holds are the wide ones.
+      const long width = c >= 0x1100 ? 2 : 1;
+      if (column.count > 0 && column.count + width > kLogShortPieceWidth) {
         out += pieceBreak;
-        column = 0;
+        column.count = 0;
       }
-      ++column;
+      column.count += width;
+    } else {
+      ++column.count;
     }
     out += c;
   }

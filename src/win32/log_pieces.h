@@ -13,6 +13,22 @@ namespace quorvane::win32 {
 // stay far below it; Wine lays out a piece of this length in some tens of milliseconds.
 inline constexpr int kLogPieceLength = 8192;
 
+// How wide each further piece of a line longer than that is, a narrow character counting 1 and
+// a wide (Chinese) one 2: about one row, which holds the log's rule of 84 "=". Wine lays out a
+// row in time that grows with the length of the paragraph it starts, so a piece that does not
+// wrap costs least: a title of two million characters took 10 to 17 s in pieces of
+// kLogPieceLength characters, 2.4 s in pieces 64 wide and 1.6 s in pieces 80 wide
+// (bench/win32/query_log_timing.cpp).
+inline constexpr int kLogShortPieceWidth = 80;
+
+// Where the text written so far stands in its last line, for the next piece break.
+struct PieceColumn {
+  // Characters since the line's start while it is in its first piece, and afterwards the
+  // width of its current piece.
+  long count = 0;
+  bool pastFirstPiece = false;
+};
+
 // The text with CR LF, a lone CR and a lone LF each turned into `lineBreak`.
 std::wstring WithLineBreaks(std::wstring_view text, std::wstring_view lineBreak);
 
@@ -21,9 +37,10 @@ std::wstring WithLineBreaks(std::wstring_view text, std::wstring_view lineBreak)
 std::wstring PieceBreakOf(std::wstring_view lineBreak);
 
 // `text` (in the control's line breaks) with a piece break before each character that would
-// make its line longer than kLogPieceLength. `column` is the length of the line the text
-// continues, and afterwards that of the text's last line.
-std::wstring InPieces(std::wstring_view text, long& column, std::wstring_view pieceBreak);
+// make its line's first piece longer than kLogPieceLength characters, or a further piece wider
+// than kLogShortPieceWidth. `column` is where the line the text continues stands, and
+// afterwards where the text's last line does.
+std::wstring InPieces(std::wstring_view text, PieceColumn& column, std::wstring_view pieceBreak);
 
 // The characters of `shown` from `from` to `to` (cut short at its end) that are not part of a
 // piece break: what was written there. A piece break that the range cuts through is left out
