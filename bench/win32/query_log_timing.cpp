@@ -10,10 +10,12 @@
 // over the open window's, and the time 清空内容 takes.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "heavy_log_site.h"
 #include "query/query_state.h"
@@ -40,14 +42,49 @@ void Settle(HWND window) {
   DispatchWaitingMessages();
 }
 
+// Sends the window a message every 50 ms from a thread of its own while it lives, and keeps the
+// longest the window took to answer.
+class AnswerWatch {
+ public:
+  explicit AnswerWatch(HWND window)
+      : thread_([this, window] {
+          while (!stop_) {
+            const auto sent = Clock::now();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+            const double took = SecondsSince(sent);
+            if (took > longest_) longest_ = took;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }) {}
+  ~AnswerWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  AnswerWatch(const AnswerWatch&) = delete;
+  AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+  double Longest() const { return longest_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> longest_{0};
+  std::thread thread_;
+};
+
 void TimeQuery(MainWindow& window, const char* name, const char* av) {
   const HWND top = GetAncestor(window.Control(EditBox::编辑框1), GA_ROOT);
   SendMessageW(window.Control(EditBox::编辑框2), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(WideFromUtf8(av).c_str()));
   const size_t peakBefore = bench::PeakMemoryBytes();
   const auto start = Clock::now();
-  SendMessageW(window.Control(Button::按钮2), BM_CLICK, 0, 0);
-  Settle(top);
+  double longestUnanswered = 0;
+  {
+    const AnswerWatch watch(top);
+    SendMessageW(window.Control(Button::按钮2), BM_CLICK, 0, 0);
+    Settle(top);
+    longestUnanswered = watch.Longest();
+  }
   const double queried = SecondsSince(start);
   const size_t peakAfter = bench::PeakMemoryBytes();
   const int logged = GetWindowTextLengthW(window.Control(EditBox::编辑框1));
@@ -57,8 +94,9 @@ void TimeQuery(MainWindow& window, const char* name, const char* av) {
   const double cleared = SecondsSince(clearStart);
   std::printf(
       "win32 %-22s %8.3f s, peak working set +%7.1f MiB (%.1f MiB), %d characters "
-      "logged; emptying %.3f s\n",
-      name, queried, Mebibytes(peakAfter - peakBefore), Mebibytes(peakAfter), logged, cleared);
+      "logged; longest unanswered %.2f s; emptying %.3f s\n",
+      name, queried, Mebibytes(peakAfter - peakBefore), Mebibytes(peakAfter), logged,
+      longestUnanswered, cleared);
   std::fflush(stdout);
 }
 

@@ -4,14 +4,16 @@
 //
 // A hostile page makes lines of megabytes, and Wine's edit controls lay a line out in time that
 // grows with the square of its length (a line of 2 MiB took half an hour). A line the program
-// writes shows as pieces of kLogPieceLength characters, each wrapped at the box's width on rows
-// of its own. The pieces are for the eye only: Read(), the window text other programs and
-// screen readers get, and every way of copying or cutting give the text as it was written.
+// writes shows in pieces (win32/log_pieces.h): its first kLogPieceLength characters, then pieces
+// about a row wide, each on rows of its own. The pieces are for the eye only: Read(), the window
+// text other programs and screen readers get, and every way of copying or cutting give the text as
+// it was written.
 //
 // Wine's edit controls spend their time per insertion, not per character, so the lines a
 // handler appends are held back and go in together: when anything comes to the control (a
-// paint, a key, a reader), on Read() and Write(), and every kLongestHold while a handler keeps
-// appending, when the box also keeps the window alive so that the log visibly fills.
+// paint, a key, a reader), on Read() and Write(), and, while a handler keeps appending, once
+// kMostHeldBytes have gathered or kLongestHold has passed, when the box also keeps the window
+// alive so that the log visibly fills.
 //
 // The log's frame lines are rules of 84 "=", and a rule that wraps makes the log hard to read:
 // the box takes the font it is given at the largest size at which such a rule fits one line.
@@ -33,11 +35,10 @@ namespace quorvane::win32 {
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The system control behind the box. The window uses the plain edit control. Measured under
-// Wine (bench/win32) with the appends a handler makes put in together, 200,000 logged lines
-// cost it a fraction of a kilobyte each where the rich edit control keeps some 15 KiB for every
-// line it holds however it is fed; the rich edit control also needs minutes to empty after
-// 20,000 lines. The rich edit control is kept so that the timing program and the tests can
+// The system control behind the box. The window uses the plain edit control: measured under
+// Wine (bench/win32/log_box_timing.cpp) with the appended lines put in together, it holds a log
+// line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it holds
+// however it is fed. The rich edit control is kept so that the timing program and the tests can
 // compare.
 enum class LogControl { RichEdit, PlainEdit };
 
@@ -96,8 +97,10 @@ class LogBox {
   // The longest a held-back line waits while a handler keeps appending, unless putting the lines
   // in takes long.
   static constexpr std::chrono::milliseconds kLongestHold{100};
-  // The most bytes held back before they go in, whatever the time.
-  static constexpr size_t kMostHeldBytes = 256 * 1024;
+  // The most bytes held back before they go in, whatever the time: 200,000 logged segments
+  // took 23 to 28 s in insertions of 1 MiB, 31 to 38 s in insertions of 256 KiB, and the
+  // window answered within 1.8 s throughout (bench/win32/query_log_timing.cpp).
+  static constexpr size_t kMostHeldBytes = 1024 * 1024;
 
   // While one lives, the box's own messages reach the control as they are, unread by the
   // subclass.
