@@ -1,13 +1,17 @@
 // Times the Win32 log box on both controls it can sit on, under Wine, run by hand:
 //   xvfb-run -a cmake/wine-run build/windows/wine-prefix
-//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line]
+//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line] [smallest]
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
-// cost the same however long the log is, so the ratio should stay near 10), and the time for
-// one line of growing length up to 2 MiB shown in the box, split into the write and the
-// painting, and the time to empty the box after it. A size that takes longer than half a minute
-// ends that control's series. Wall time and this process's CPU time are both given: the machine's
-// other load changes the first.
+// cost the same however long the log is, so the ratio should stay near 10), appended as one
+// handler does (back to back, then the window paints) and with a paint after every 100 lines
+// (as many short handlers do); the time for one line of growing length up to 2 MiB shown in
+// the box, split into the write and the painting; and the time to empty the box after each. A
+// size that takes longer than half a minute ends that control's series. Wall time and this
+// process's CPU time are both given: the machine's other load changes the first. "smallest"
+// runs 200 and 2,000 lines and one line of 16 KiB, only to show that the program still works.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +68,14 @@ double CpuSeconds() {
   return value(kernel) + value(user);
 }
 
+// This process's working set now, in KiB.
+double WorkingSetKib() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return static_cast<double>(counters.WorkingSetSize) / 1024;
+}
+
 struct Timing {
   double wall = 0;
   double cpu = 0;
@@ -86,14 +98,17 @@ Timing TimeEmptying(LogBox& box) {
   });
 }
 
-Timing TimeAppends(HWND host, LogControl control, int lines) {
+// How the window paints between the appended lines.
+enum class Painting { AtTheEnd, Every100Lines };
+
+Timing TimeAppends(HWND host, LogControl control, int lines, Painting painting) {
   std::unique_ptr<LogBox> box = MakeBox(host, control);
+  const double memoryBefore = WorkingSetKib();
   const Timing appended = Time([&] {
     for (int i = 0; i < lines; ++i) {
       box->Append(Text("\xB5\xDA" + std::to_string(i) + " segment: http://example.com/v/" +
                        std::to_string(i * 7919) + ".flv\r\n"));
-      // The window paints between the lines of a query, as it would in use.
-      if (i % 100 == 0) {
+      if (painting == Painting::Every100Lines && i % 100 == 0) {
         UpdateWindow(box->hwnd());
         Pump();
       }
@@ -101,8 +116,11 @@ Timing TimeAppends(HWND host, LogControl control, int lines) {
     UpdateWindow(box->hwnd());
     Pump();
   });
-  std::printf("      (emptying the box after %d lines: %.3f s wall)\n", lines,
-              TimeEmptying(*box).wall);
+  const double grown = WorkingSetKib() - memoryBefore;
+  std::printf(
+      "      (working set +%.1f MiB, %.2f KiB a line; emptying the box after %d lines: "
+      "%.3f s wall)\n",
+      grown / 1024, grown / lines, lines, TimeEmptying(*box).wall);
   return appended;
 }
 
@@ -125,22 +143,42 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
 
 }  // namespace
 
-// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both).
+// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both), and
+// "smallest" anywhere.
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  const std::string what = argc > 2 ? argv[2] : "";
+  std::string only, what;
+  bool smallest = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "smallest") {
+      smallest = true;
+    } else if (argument == "rich" || argument == "plain") {
+      only = argument;
+    } else {
+      what = argument;
+    }
+  }
+  const int fewLines = smallest ? 200 : 2000;
+  const int manyLines = smallest ? 2000 : 20000;
   UniqueWindow host = MakeHost();
-  for (LogControl control : {LogControl::RichEdit, LogControl::PlainEdit}) {
+  for (LogControl control : {LogControl::PlainEdit, LogControl::RichEdit}) {
     const char* name = control == LogControl::RichEdit ? "rich" : "plain";
     if (!only.empty() && only != name) continue;
     if (what.empty() || what == "appends") {
-      const Timing small = TimeAppends(host.get(), control, 2000);
-      std::printf("%-5s  2,000 appends: %8.3f s wall, %8.3f s CPU\n", name, small.wall, small.cpu);
-      std::fflush(stdout);
-      const Timing large = TimeAppends(host.get(), control, 20000);
-      std::printf("%-5s 20,000 appends: %8.3f s wall, %8.3f s CPU; ratio %.2f wall, %.2f CPU\n",
-                  name, large.wall, large.cpu, large.wall / small.wall, large.cpu / small.cpu);
-      std::fflush(stdout);
+      for (Painting painting : {Painting::AtTheEnd, Painting::Every100Lines}) {
+        const char* how = painting == Painting::AtTheEnd ? "in one handler" : "paint every 100";
+        const Timing small = TimeAppends(host.get(), control, fewLines, painting);
+        std::printf("%-5s %-15s %6d appends: %8.3f s wall, %8.3f s CPU (%.4f ms a line)\n", name,
+                    how, fewLines, small.wall, small.cpu, small.wall * 1000 / fewLines);
+        std::fflush(stdout);
+        const Timing large = TimeAppends(host.get(), control, manyLines, painting);
+        std::printf(
+            "%-5s %-15s %6d appends: %8.3f s wall, %8.3f s CPU (%.4f ms a line); ratio %.2f "
+            "wall, %.2f CPU\n",
+            name, how, manyLines, large.wall, large.cpu, large.wall * 1000 / manyLines,
+            large.wall / small.wall, large.cpu / small.cpu);
+        std::fflush(stdout);
+      }
     }
     if (what.empty() || what == "line") {
       for (size_t bytes : {16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
@@ -148,7 +186,7 @@ int main(int argc, char** argv) {
         std::printf("%-5s one line of %4zu KiB: %8.3f s wall, %8.3f s CPU\n", name, bytes >> 10,
                     one.wall, one.cpu);
         std::fflush(stdout);
-        if (one.wall > 30) break;
+        if (one.wall > 30 || smallest) break;
       }
     }
   }

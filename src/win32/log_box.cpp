@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "text/encoding.h"
+#include "text/services.h"
+#include "win32/clipboard_text.h"
 #include "win32/fitted_font.h"
+#include "win32/log_pieces.h"
 #include "win32/named_accessible.h"
 #include "win32/wide_text.h"
 
@@ -23,72 +26,7 @@ const wchar_t* LineBreakOf(LogControl control) {
   return control == LogControl::RichEdit ? L"\r" : L"\r\n";
 }
 
-// The text with CR LF, a lone CR and a lone LF each turned into `lineBreak`.
-std::wstring WithLineBreaks(std::wstring_view text, const wchar_t* lineBreak) {
-  std::wstring out;
-  out.reserve(text.size() + text.size() / 8);
-  for (size_t at = 0; at < text.size(); ++at) {
-    const wchar_t c = text[at];
-    if (c == L'\r' || c == L'\n') {
-      out += lineBreak;
-      if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') ++at;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Where the box breaks a line into pieces: a word joiner and a zero-width space, then the
-// control's line break. Both are invisible; code page 936 has no form for either, so no program
-// text holds them, and no text means anything by the pair, so Read() can tell it from text.
-//
-// A real line break rather than something inside the line, because Wine lays out a whole
-// paragraph again on every change to it: with a mark that only split the line, each append to a
-// line of megabytes, and each key typed into it, would still cost seconds. Nor does the box stop
-// wrapping while it holds a long line, as the Qt box changes its wrapping: Wine then draws every
-// glyph of the line on every paint (3 s for 64 KiB).
-std::wstring PieceBreakOf(LogControl control) {
-  return std::wstring(L"\u2060\u200B") + LineBreakOf(control);
-}
-
-// `text` (in the control's line breaks) with a piece break before each character that would
-// make its line longer than kLogPieceLength. `column` is the length of the line the text
-// continues, and afterwards that of the text's last line. Code page 936 has no character outside
-// the BMP, so a break never parts a surrogate pair.
-std::wstring InPieces(std::wstring_view text, LONG& column, std::wstring_view pieceBreak) {
-  std::wstring out;
-  out.reserve(text.size() + text.size() / kLogPieceLength * pieceBreak.size());
-  for (const wchar_t c : text) {
-    if (c == L'\r' || c == L'\n') {
-      column = 0;
-    } else {
-      if (column >= kLogPieceLength) {
-        out += pieceBreak;
-        column = 0;
-      }
-      ++column;
-    }
-    out += c;
-  }
-  return out;
-}
-
-// `text` without the box's piece breaks. The pair that starts one goes also where the user has
-// deleted the line break after it, as Backspace at the start of a piece does: the text then
-// reads as it did.
-std::wstring WithoutPieceBreaks(std::wstring_view text, std::wstring_view pieceBreak) {
-  const std::wstring_view pair = pieceBreak.substr(0, 2);
-  std::wstring out;
-  out.reserve(text.size());
-  size_t from = 0;
-  for (size_t at = text.find(pair); at != std::wstring_view::npos; at = text.find(pair, from)) {
-    out.append(text.substr(from, at - from));
-    from = text.substr(at).starts_with(pieceBreak) ? at + pieceBreak.size() : at + pair.size();
-  }
-  out.append(text.substr(from));
-  return out;
-}
+std::wstring PieceBreakFor(LogControl control) { return PieceBreakOf(LineBreakOf(control)); }
 
 // Puts `text` in place of the selection. A rich edit control reads a text that starts like RTF
 // ("{\rtf") as RTF, so the braces it starts with go in on their own: a run of braces is not
@@ -210,6 +148,11 @@ LogBox::~LogBox() {
 LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                   DWORD_PTR self) {
   auto* box = reinterpret_cast<LogBox*>(self);
+  // The box's own calls reach the control as they are.
+  if (box->raw_ > 0) return DefSubclassProc(window, message, wParam, lParam);
+  // Whatever comes to the control, a paint, a key or another program reading it, finds the
+  // lines held back already in it.
+  if (message != WM_DESTROY && message != WM_NCDESTROY) box->Flush();
   const bool rich = box->control_ == LogControl::RichEdit;
   const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -220,7 +163,18 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
         SendMessageW(window, EM_SETSEL, 0, -1);
         return 0;
       }
-      if (rich && ((wParam == 'V' && control) || (wParam == VK_INSERT && shift))) {
+      // The clipboard keys go through the box's own copy, cut and paste, which the controls
+      // would otherwise do themselves without a message the box could take.
+      if ((wParam == 'C' && control) || (wParam == VK_INSERT && control && !shift)) {
+        box->Copy();
+        return 0;
+      }
+      if ((wParam == 'X' && control) ||
+          (wParam == VK_DELETE && shift && !control && box->HasSelection())) {
+        box->Cut();
+        return 0;
+      }
+      if ((wParam == 'V' && control) || (wParam == VK_INSERT && shift && !control)) {
         box->Paste();
         return 0;
       }
@@ -230,30 +184,53 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       if (rich && wParam == VK_RETURN && shift) return 0;
       if (wParam == VK_BACK || wParam == VK_DELETE) {
         box->KeepOutOfPieceBreaks(wParam);
-      } else if (wParam == VK_RETURN || (control && (wParam == 'V' || wParam == 'X'))) {
+      } else if (wParam == VK_RETURN) {
         box->KeepOutOfPieceBreaks(0);
       }
       break;
     case WM_CHAR:
-      // The character Ctrl+A makes would otherwise go into the text or ring the bell.
-      if (wParam == 0x01) return 0;
+      // The characters Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+X make: their keys have done their work,
+      // and the plain edit control would copy, paste or cut a second time.
+      if (wParam == 0x01 || wParam == 0x03 || wParam == 0x16 || wParam == 0x18) return 0;
       if (wParam >= L' ' || wParam == L'\t' || wParam == L'\r') box->KeepOutOfPieceBreaks(0);
       if (rich && wParam == L'\r' && shift) {
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
         return 0;
       }
       break;
-    case WM_PASTE:
-      if (rich) {
-        box->Paste();
-        return 0;
-      }
+    // The edit controls put what an input method composes in place of the selection
+    // themselves, as it is composed and when it is committed.
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_CHAR:
       box->KeepOutOfPieceBreaks(0);
       break;
+    case WM_COPY:
+      box->Copy();
+      return 0;
     case WM_CUT:
+      box->Cut();
+      return 0;
+    case WM_PASTE:
+      box->Paste();
+      return 0;
     case WM_CLEAR:
       box->KeepOutOfPieceBreaks(0);
       break;
+    case WM_CONTEXTMENU: {
+      // The menu's commands may copy without a message the box sees: whatever the menu put on
+      // the clipboard becomes the selection as it was written.
+      const std::wstring selected = box->SelectedText();
+      const DWORD before = GetClipboardSequenceNumber();
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      if (GetClipboardSequenceNumber() != before && !selected.empty())
+        SetClipboardText(window, selected);
+      return result;
+    }
+    case WM_GETTEXT:
+      return box->AnswerGetText(wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(box->WrittenText().size());
     case WM_GETOBJECT:
       if (!box->accessibleName_.empty()) {
         const LRESULT answer = AnswerAccessibleObject(window, wParam, lParam, box->accessibleName_);
@@ -317,6 +294,7 @@ void LogBox::FitFont() {
 }
 
 LONG LogBox::Length() const {
+  const RawAccess raw(*this);
   if (control_ == LogControl::PlainEdit) return GetWindowTextLengthW(window_);
   // Characters as the selection counts them: one per paragraph break.
   GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
@@ -324,9 +302,10 @@ LONG LogBox::Length() const {
       SendMessageW(window_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
 }
 
-Text LogBox::Read() const {
+std::wstring LogBox::ShownText() const {
   const LONG length = Length();
-  if (length <= 0) return Text();
+  if (length <= 0) return {};
+  const RawAccess raw(*this);
   std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
   LRESULT copied = 0;
   if (control_ == LogControl::PlainEdit) {
@@ -340,8 +319,56 @@ Text LogBox::Read() const {
                           reinterpret_cast<LPARAM>(wide.data()));
   }
   wide.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
-  // What the user typed or pasted may hold any kind of line break.
-  return FromWide(WithLineBreaks(WithoutPieceBreaks(wide, PieceBreakOf(control_)), L"\r\n"));
+  return wide;
+}
+
+// What the user typed or pasted may hold any kind of line break.
+std::wstring LogBox::WrittenText() const {
+  return WithLineBreaks(WithoutPieceBreaks(ShownText(), PieceBreakFor(control_)), L"\r\n");
+}
+
+std::wstring LogBox::SelectedText() const {
+  DWORD start = 0, end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  if (start >= end) return {};
+  return WithLineBreaks(WithoutPieceBreaks(ShownText(), PieceBreakFor(control_), start, end),
+                        L"\r\n");
+}
+
+bool LogBox::HasSelection() const {
+  DWORD start = 0, end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return start != end;
+}
+
+LRESULT LogBox::AnswerGetText(WPARAM capacity, LPARAM buffer) const {
+  if (capacity == 0 || buffer == 0) return 0;
+  const std::wstring text = WrittenText();
+  const size_t count = std::min<size_t>(text.size(), capacity - 1);
+  auto* out = reinterpret_cast<wchar_t*>(buffer);
+  std::copy_n(text.data(), count, out);
+  out[count] = L'\0';
+  return static_cast<LRESULT>(count);
+}
+
+Text LogBox::Read() const {
+  // The lines held back belong to the text; a reader must find them in it.
+  const_cast<LogBox*>(this)->Flush();
+  return FromWide(WrittenText());
+}
+
+void LogBox::Copy() {
+  // An empty selection leaves the clipboard as it is, as the controls do.
+  const std::wstring text = SelectedText();
+  if (!text.empty()) SetClipboardText(window_, text);
+}
+
+void LogBox::Cut() {
+  Copy();
+  KeepOutOfPieceBreaks(0);
+  SendMessageW(window_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
 }
 
 void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
@@ -357,6 +384,7 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
 }
 
 std::wstring LogBox::TextRange(LONG from, LONG to) const {
+  const RawAccess raw(*this);
   if (control_ == LogControl::PlainEdit) {
     // The plain edit control gives its text only whole; it serves for comparison only.
     std::wstring all(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
@@ -411,22 +439,14 @@ void LogBox::Paste() {
   KeepOutOfPieceBreaks(0);
   // Wine's rich edit control in plain-text mode would replace the whole text with what it
   // pastes; the box puts the clipboard's text in place of the selection itself.
-  if (OpenClipboard(window_) == FALSE) return;
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
-      text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
+  const std::wstring text = ClipboardText(window_);
   if (!text.empty())
     ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
 }
 
-std::wstring LogBox::Shown(const Text& written, LONG column) {
+std::wstring LogBox::Shown(const Text& written, PieceColumn column) {
   const wchar_t* const lineBreak = LineBreakOf(control_);
-  const std::wstring pieceBreak = PieceBreakOf(control_);
+  const std::wstring pieceBreak = PieceBreakFor(control_);
   tail_ = OpenDisplayTail(written.view());
   const std::wstring wide = WithLineBreaks(ToWide(written), lineBreak);
   // The control shows the open end as the write's last characters, a line break or a U+FFFD,
@@ -454,7 +474,10 @@ void LogBox::EmptyFromTheEnd() {
 }
 
 void LogBox::Write(const Text& text) {
-  const std::wstring wide = Shown(text, 0);
+  // What was held back is replaced with the rest.
+  held_ = Text();
+  const RawAccess raw(*this);
+  const std::wstring wide = Shown(text, PieceColumn{});
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
@@ -469,25 +492,64 @@ void LogBox::Write(const Text& text) {
 }
 
 void LogBox::Append(const Text& line) {
-  const PausedDrawing paused(window_);
-  // After the user's own change the old end stays as it is shown, and only the line this write
-  // adds to is counted for its pieces, from its end as the user left it. An empty line changes
-  // nothing, and must not let a later append take back what the user wrote there.
-  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
-    tail_.clear();
-    tailShown_ = tailColumn_ = endColumn_ = 0;
-  }
   if (line.empty()) {
+    Flush();
+    const RawAccess raw(*this);
+    // An empty line changes nothing, and must not let a later append take back what the user
+    // wrote at the end.
+    if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
+      tail_.clear();
+      tailShown_ = 0;
+      tailColumn_ = endColumn_ = PieceColumn{};
+    }
     EndProgramWrite();
     return;
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (held_.empty()) {
+    held_ = line;
+    heldSince_ = now;
+    // The paint this asks for puts the lines in, once the handler returns or the window is
+    // kept alive.
+    if (IsWindowVisible(window_)) InvalidateRect(window_, nullptr, FALSE);
+    return;
+  }
+  held_ += line;
+  // Each insertion costs Wine's control time that grows with the log; holding the lines at least
+  // four times as long as the last insertion took keeps that to a fifth of the handler's time.
+  // Past kMostHeldBytes they go in anyway, so that no one insertion keeps the window from
+  // painting for long.
+  if (held_.view().size() >= kMostHeldBytes ||
+      now - heldSince_ >=
+          std::max<std::chrono::steady_clock::duration>(kLongestHold, 4 * lastFlushTook_)) {
+    Flush();
+    KeepWindowAlive();
+  }
+}
+
+void LogBox::Flush() {
+  if (held_.empty()) return;
+  const Text lines = std::move(held_);
+  held_ = Text();
+  const auto start = std::chrono::steady_clock::now();
+  const RawAccess raw(*this);
+  const PausedDrawing paused(window_);
+  // After the user's own change the old end stays as it is shown, and only the line this write
+  // adds to is counted for its pieces, from its end as the user left it.
+  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
+    tail_.clear();
+    tailShown_ = 0;
+    tailColumn_ = endColumn_ = PieceColumn{};
+  }
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
-  // written again together with the line, so that the pair decodes as the concatenation would.
+  // written again together with the lines, so that the pair decodes as the concatenation would.
   const bool join = !tail_.empty();
   const LONG taken = join ? tailShown_ : 0;
-  const std::wstring wide = join ? Shown(Text(tail_) + line, tailColumn_) : Shown(line, endColumn_);
+  const std::wstring wide =
+      join ? Shown(Text(tail_) + lines, tailColumn_) : Shown(lines, endColumn_);
   ReplaceEnd(taken, wide);
   EndProgramWrite();
+  lastFlushTook_ = std::chrono::steady_clock::now() - start;
 }
 
 void LogBox::EndProgramWrite() {

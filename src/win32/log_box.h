@@ -4,8 +4,16 @@
 //
 // A hostile page makes lines of megabytes, and Wine's edit controls lay a line out in time that
 // grows with the square of its length (a line of 2 MiB took half an hour). A line the program
-// writes shows as pieces of kLogPieceLength characters, each wrapped at the box's width on rows
-// of its own. The pieces are for the eye only: Read() gives the text as it was written.
+// writes shows in pieces (win32/log_pieces.h): its first kLogPieceLength characters, then pieces
+// about a row wide, each on rows of its own. The pieces are for the eye only: Read(), the window
+// text other programs and screen readers get, and every way of copying or cutting give the text as
+// it was written.
+//
+// Wine's edit controls spend their time per insertion, not per character, so the lines a
+// handler appends are held back and go in together: when anything comes to the control (a
+// paint, a key, a reader), on Read() and Write(), and, while a handler keeps appending, once
+// kMostHeldBytes have gathered or kLongestHold has passed, when the box also keeps the window
+// alive so that the log visibly fills.
 //
 // The log's frame lines are rules of 84 "=", and a rule that wraps makes the log hard to read:
 // the box takes the font it is given at the largest size at which such a rule fits one line.
@@ -13,27 +21,25 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "text/text.h"
 #include "win32/handles.h"
+#include "win32/log_pieces.h"
 
 namespace quorvane::win32 {
 
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The most characters the box shows of a program's line before it starts a new row. Log lines
-// stay far below it; Wine lays out a piece of this length in some tens of milliseconds.
-inline constexpr int kLogPieceLength = 8192;
-
-// The system control behind the box. The window uses the rich edit control: measured under
-// Wine (bench/win32), 2,000 appended log lines took it 0.8 s and 20,000 took 8.6 s (a ratio of
-// 11), against 14 s and 275 to 370 s for the plain edit control; a line of 64 KiB took 2.3 s
-// against 2.8 s, one of 256 KiB 33 s against 45 s or more. It also selects all on Ctrl+A by
-// itself. The plain edit control is kept so that the timing program and the tests can compare.
+// The system control behind the box. The window uses the plain edit control: measured under
+// Wine (bench/win32/log_box_timing.cpp) with the appended lines put in together, it holds a log
+// line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it holds
+// however it is fed. The rich edit control is kept so that the timing program and the tests can
+// compare.
 enum class LogControl { RichEdit, PlainEdit };
 
 class LogBox {
@@ -41,7 +47,7 @@ class LogBox {
   // The box as a child of `parent`, placed at `place` (client pixels of the parent); nullptr
   // when the system refuses the control.
   static std::unique_ptr<LogBox> Create(HWND parent, int controlId, const RECT& place,
-                                        LogControl control = LogControl::RichEdit);
+                                        LogControl control = LogControl::PlainEdit);
   // Destroys the control, unless its parent has already done so.
   ~LogBox();
   LogBox(const LogBox&) = delete;
@@ -67,6 +73,8 @@ class LogBox {
   // box. A character code page 936 cannot hold reads as "?". The breaks between the pieces of
   // a long line are not part of the text.
   Text Read() const;
+  // The lines held back go into the control now.
+  void Flush();
 
   // Replaces everything: CR LF, a lone CR and a lone LF each become one line break. The user's
   // undo history goes with the old text. Afterwards the box shows its first line with the caret
@@ -74,10 +82,11 @@ class LogBox {
   void Write(const Text& text);
 
   // The same content as Write(Read() + line), at a cost that depends on the line only: it goes
-  // in at the end without touching the rest. A program write that ended in a CR or in a lead
-  // byte without its trail byte, which the box cannot show as such, joins the bytes this line
-  // starts with, unless the user has changed the box since. Afterwards the box shows its first
-  // line with the caret at the start; nothing of a program write can be undone.
+  // in at the end without touching the rest, held back with the other lines of the handler. A
+  // program write that ended in a CR or in a lead byte without its trail byte, which the box cannot
+  // show as such, joins the bytes this line starts with, unless the user has changed the box since.
+  // Once in, the box shows its first line with the caret at the start; nothing of a program write
+  // can be undone.
   void Append(const Text& line);
 
  private:
@@ -85,6 +94,39 @@ class LogBox {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
+  // The longest a held-back line waits while a handler keeps appending, unless putting the lines
+  // in takes long.
+  static constexpr std::chrono::milliseconds kLongestHold{100};
+  // The most bytes held back before they go in, whatever the time: 200,000 logged segments
+  // took 23 to 28 s in insertions of 1 MiB, 31 to 38 s in insertions of 256 KiB, and the
+  // window answered within 1.8 s throughout (bench/win32/query_log_timing.cpp).
+  static constexpr size_t kMostHeldBytes = 1024 * 1024;
+
+  // While one lives, the box's own messages reach the control as they are, unread by the
+  // subclass.
+  class RawAccess {
+   public:
+    explicit RawAccess(const LogBox& box) : box_(box) { ++box_.raw_; }
+    ~RawAccess() { --box_.raw_; }
+    RawAccess(const RawAccess&) = delete;
+    RawAccess& operator=(const RawAccess&) = delete;
+
+   private:
+    const LogBox& box_;
+  };
+
+  // What the control holds, piece breaks included, in its own line breaks.
+  std::wstring ShownText() const;
+  // The text as it was written, line breaks as CR LF: what every reader of the box gets.
+  std::wstring WrittenText() const;
+  // The selection as it was written, line breaks as CR LF.
+  std::wstring SelectedText() const;
+  bool HasSelection() const;
+  // WM_GETTEXT's answer: the written text into a buffer of `capacity` characters.
+  LRESULT AnswerGetText(WPARAM capacity, LPARAM buffer) const;
+  // The selection as it was written onto the clipboard, and for Cut() then out of the box.
+  void Copy();
+  void Cut();
   // Replaces the last `shown` characters with `wide` (already as the control shows it), as one
   // program write that cannot be undone.
   void ReplaceEnd(LONG shown, const std::wstring& wide);
@@ -98,9 +140,9 @@ class LogBox {
   LONG Length() const;
   // Takes all but the first few thousand characters off the rich edit control.
   void EmptyFromTheEnd();
-  // What the control shows for a program write that continues a line of `column` characters,
-  // with the write's open end noted for the next append.
-  std::wstring Shown(const Text& written, LONG column);
+  // What the control shows for a program write that continues a line standing at `column`, with
+  // the write's open end noted for the next append.
+  std::wstring Shown(const Text& written, PieceColumn column);
   void EndProgramWrite();
   void FitFont();
 
@@ -109,13 +151,18 @@ class LogBox {
   HFONT systemFont_ = nullptr;
   UniqueFont fittedFont_;
   // The open end of the last program write (a CR, a lead byte, or nothing), how many
-  // characters the control shows for it, and how long the shown line is before it and after it
-  // (counted since its last line break or piece break).
+  // characters the control shows for it, and where the shown line stands for its pieces before
+  // it and after it.
   std::string tail_;
   LONG tailShown_ = 0;
-  LONG tailColumn_ = 0;
-  LONG endColumn_ = 0;
+  PieceColumn tailColumn_;
+  PieceColumn endColumn_;
   std::wstring accessibleName_;
+  // The appended lines not yet in the control, and when the first of them came.
+  Text held_;
+  std::chrono::steady_clock::time_point heldSince_;
+  std::chrono::steady_clock::duration lastFlushTook_{};
+  mutable int raw_ = 0;
 };
 
 }  // namespace quorvane::win32

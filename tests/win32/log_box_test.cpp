@@ -5,14 +5,17 @@
 // plain edit control the benchmark compares.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "test_host.h"
 #include "win32/log_box.h"
+#include "win32/wide_text.h"
 
 namespace quorvane::win32 {
 namespace {
@@ -53,6 +56,34 @@ class LogBoxTest : public ::testing::TestWithParam<LogControl> {
     GlobalUnlock(data);
     SetClipboardData(CF_UNICODETEXT, data);
     CloseClipboard();
+  }
+
+  // Opens the box's context menu and chooses the item with the `mnemonic`; Escape closes the
+  // menu should the item be missing.
+  void ChooseFromContextMenu(wchar_t mnemonic) {
+    SetFocus(box_->hwnd());
+    PostMessageW(box_->hwnd(), WM_CHAR, mnemonic, 1);
+    PostMessageW(box_->hwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box_->hwnd()), MAKELPARAM(-1, -1));
+    PumpMessages();
+  }
+
+  std::wstring ClipboardText() {
+    if (!OpenClipboard(host_.hwnd())) return L"(clipboard not opened)";
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+
+  std::string WindowTextUtf8(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
   }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -101,6 +132,16 @@ TEST_P(LogBoxTest, LineBreaksReadBackAsCrLf) {
     EXPECT_EQ(box_->Read().str(), c.readBack);
     box_->Write(Text());
   }
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char digits[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X ", c);
+    out += digits;
+  }
+  return out;
 }
 
 // A run of `count` characters with no place to break a line.
@@ -365,6 +406,124 @@ TEST_P(LogBoxTest, PasteInsertsAtTheSelection) {
   EXPECT_EQ(box_->Read().str(), "hello");
 }
 
+// The cases below hold for the control the window uses; the rich edit control, kept for
+// comparison, has no context menu, and takes input methods its own way.
+class WindowLogBoxTest : public LogBoxTest {};
+
+// A line shown in two pieces, with "ab" ending the first and "cd" starting the second, and
+// where the characters around the piece break are, as the control counts them.
+struct BrokenLine {
+  std::string text = Unbroken(kLogPieceLength - 2) + "abcd" + Unbroken(10);
+  int pieceEnd = kLogPieceLength;  // the break starts here
+  int breakLength;                 // its invisible pair and the control's line break
+};
+
+BrokenLine WriteBrokenLine(LogBox& box) {
+  BrokenLine line;
+  line.breakLength = box.control() == LogControl::RichEdit ? 3 : 4;
+  box.Write(Text(line.text));
+  return line;
+}
+
+// Every way of copying or cutting takes the text as it was written: no invisible characters and
+// no line break where the box only shows a line in pieces, and no half of a break when the
+// selection ends inside one.
+TEST_P(WindowLogBoxTest, EveryCopyPathGivesTheTextAsWritten) {
+  struct Path {
+    const char* name;
+    bool cuts;
+    std::function<void()> act;
+  };
+  const Path paths[] = {
+      {"Ctrl+C", false, [this] { Press('C', 0x03, false, true); }},
+      {"Ctrl+Insert", false, [this] { Press(VK_INSERT, 0, false, true); }},
+      {"WM_COPY", false, [this] { Send(WM_COPY); }},
+      {"context menu Copy", false, [this] { ChooseFromContextMenu(L'c'); }},
+      {"Ctrl+X", true, [this] { Press('X', 0x18, false, true); }},
+      {"Shift+Delete", true, [this] { Press(VK_DELETE, 0, true, false); }},
+      {"WM_CUT", true, [this] { Send(WM_CUT); }},
+      {"context menu Cut", true, [this] { ChooseFromContextMenu(L't'); }},
+  };
+  struct Selection {
+    const char* name;
+    int fromPastEnd;  // counted from the end of the first piece; the break's length is added
+    int toPastEnd;    // to a number past 100
+    std::string copied;
+  };
+  const Selection selections[] = {
+      {"across the break", -2, 102, "abcd"},
+      {"from inside the break", 1, 102, "cd"},
+      {"to inside the break", -2, 1, "ab"},
+  };
+  const auto at = [](const BrokenLine& line, int pastEnd) {
+    return line.pieceEnd + (pastEnd > 100 ? pastEnd - 100 + line.breakLength : pastEnd);
+  };
+  for (const Path& path : paths) {
+    for (const Selection& selection : selections) {
+      SCOPED_TRACE(std::string(path.name) + ", " + selection.name);
+      const BrokenLine line = WriteBrokenLine(*box_);
+      SetClipboard(L"before");
+      Send(EM_SETSEL, static_cast<WPARAM>(at(line, selection.fromPastEnd)),
+           at(line, selection.toPastEnd));
+      path.act();
+      EXPECT_EQ(Utf8FromWide(ClipboardText()), selection.copied);
+      std::string left = line.text;
+      left.erase(left.find(selection.copied), path.cuts ? selection.copied.size() : 0);
+      EXPECT_TRUE(box_->Read().str() == left);
+    }
+  }
+}
+
+// Other programs and screen readers read the window text: it is the text as written, line
+// breaks as CR LF, without the pieces' breaks, and its length counts the same characters.
+TEST_P(WindowLogBoxTest, WindowTextIsTheTextAsWritten) {
+  const BrokenLine line = WriteBrokenLine(*box_);
+  box_->Append(Text("\r\n\xD6\xD0\r\nend"));
+  const std::wstring written = WideFromUtf8(line.text + "\r\n中\r\nend");
+  EXPECT_EQ(GetWindowTextLengthW(box_->hwnd()), static_cast<int>(written.size()));
+  std::wstring text(written.size() + 1, L'\0');
+  text.resize(static_cast<size_t>(
+      GetWindowTextW(box_->hwnd(), text.data(), static_cast<int>(text.size()))));
+  EXPECT_TRUE(text == written);
+  // A buffer too short gets the start of the text.
+  wchar_t start[5] = {};
+  EXPECT_EQ(GetWindowTextW(box_->hwnd(), start, 5), 4);
+  EXPECT_EQ(std::wstring(start), written.substr(0, 4));
+}
+
+// Text an input method commits at a piece break goes in as the user typed it, as a typed
+// character does. (Wine's input context could not be made to hand the edit control a
+// composition's result here; the box guards that path the same way.)
+TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
+  for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
+    SCOPED_TRACE(pastEnd);
+    const BrokenLine line = WriteBrokenLine(*box_);
+    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
+    // The system makes it the character it stands for.
+    Send(WM_IME_CHAR, L'中', 1);
+    PumpMessages();
+    std::string expected = line.text;
+    expected.insert(static_cast<size_t>(kLogPieceLength), "\xD6\xD0");
+    EXPECT_TRUE(box_->Read().str() == expected)
+        << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
+  }
+}
+
+// Lines appended in one go are held back, and whatever reads the box finds them: Read(), the
+// window text, a paint.
+TEST_P(LogBoxTest, HeldBackLinesAreThereForEveryReader) {
+  box_->Append(Text("one\r\n"));
+  box_->Append(Text("two\r\n"));
+  EXPECT_EQ(Utf8FromWide(std::wstring(L"one\r\ntwo\r\n")), WindowTextUtf8(box_->hwnd()));
+  box_->Append(Text("three\r"));
+  EXPECT_EQ(box_->Read().str(), "one\r\ntwo\r\nthree\r\n");
+  box_->Append(Text("\nfour"));
+  PumpMessages();
+  // The paint put the lines in: the control itself holds them.
+  EXPECT_EQ(Send(EM_GETLINECOUNT), 4);
+  EXPECT_EQ(box_->Read().str(), "one\r\ntwo\r\nthree\r\nfour");
+}
+
 // Shift+Enter makes the line break the user sees, in both controls.
 TEST_P(LogBoxTest, ShiftEnterBreaksTheLine) {
   box_->Write(Text("ab"));
@@ -431,6 +590,9 @@ TEST_P(LogBoxTest, RuleFitsOneLine) {
     box_->Place(RECT{0, 0, 600, 300});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowControl, WindowLogBoxTest, ::testing::Values(LogControl::PlainEdit),
+                         [](const auto&) { return "PlainEdit"; });
 
 INSTANTIATE_TEST_SUITE_P(Controls, LogBoxTest,
                          ::testing::Values(LogControl::RichEdit, LogControl::PlainEdit),

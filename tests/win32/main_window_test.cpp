@@ -14,6 +14,7 @@
 
 #include "support/picture_fixtures.h"
 #include "text/text_ops.h"
+#include "win32/log_pieces.h"
 #include "win32/wide_text.h"
 #include "window_fixture.h"
 
@@ -459,6 +460,26 @@ TEST_F(MainWindowTest, EveryControlHasItsAccessibleName) {
     if (!announced.empty() && announced.back() == ':') announced.pop_back();
     EXPECT_EQ(announced, AccessibleName(place)) << place.name;
   }
+}
+
+// A screen reader reads the log box's value: the log as it was written, without the breaks that
+// show a long line in pieces.
+TEST_F(MainWindowTest, LogBoxValueIsTheLogAsWritten) {
+  const std::string line = std::string(kLogPieceLength + 300, 'x') + "\r\n";
+  window_->controls().AppendLog(Text(line));
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(Control(EditBox::编辑框1), static_cast<DWORD>(OBJID_CLIENT),
+                                       IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR value = nullptr;
+  EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+  const std::string read = value != nullptr ? Utf8FromWide(value) : "";
+  SysFreeString(value);
+  accessible->Release();
+  EXPECT_TRUE(read == line) << read.size() << " characters read";
 }
 
 // Opens 编辑框5's context menu as a right click does, and closes it with Escape once it shows.
