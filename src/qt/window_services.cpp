@@ -7,18 +7,13 @@
 #include <QThread>
 #include <string_view>
 
+#include "layout/window_layout.h"
 #include "qt/qt_text.h"
 #include "qt/window_keeper.h"
-#include "layout/window_layout.h"
 #include "text/services.h"
 
 namespace quorvane {
 namespace {
-
-void DispatchPendingEvents() {
-  // Only what is already waiting: the caller (a read loop) must get on with its own work.
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
 
 // A box can only be shown, and closed by somebody, on the GUI thread of a widget application
 // whose platform has a screen a user looks at. The offscreen and minimal platforms of tests
@@ -46,7 +41,7 @@ void InstallWindowServices() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  SetPendingEventsDispatcher(DispatchPendingEvents);
+  SetPendingEventsDispatcher(ProcessAllWaitingEvents);
   SetWindowKeeper(KeepQtWindowAlive);
   SetErrorReporter(ReportError);
   InstallOutOfMemoryStop();
