@@ -109,7 +109,7 @@ class HeldActions {
     // One at a time: an action may wait on the network itself, and what is held meanwhile
     // queues behind the actions still waiting here.
     while (!waiting_.empty() && !Held()) {
-      if (hooks_.inputClock && hooks_.deliverInputBefore) {
+      if (hooks_.deliverInputBefore && ClockReadable()) {
         hooks_.deliverInputBefore(waiting_.front().stamp);
         if (waiting_.empty() || Held()) break;
       }
@@ -130,6 +130,8 @@ class HeldActions {
 
   // Whether stamp `a` came before `b`, across the clock's wrap.
   static bool Before(Stamp a, Stamp b) { return static_cast<int32_t>(a - b) < 0; }
+
+  bool ClockReadable() const { return hooks_.inputClock && hooks_.inputClock().has_value(); }
 
   Stamp Now() const {
     if (!hooks_.inputClock) return 0;

@@ -52,12 +52,16 @@ class HeldActionsTest : public testing::Test {
   std::map<std::string, std::string> alsoAsks;  // a handler that asks for another one
   std::vector<std::string> ran;
   int drainRequests = 0;
+  int inputAskedFor = 0;  // by a drain, before its actions
   HeldActions actions{HeldActions::Hooks{[this] { ++drainRequests; },
                                          [this]() -> std::optional<Stamp> {
                                            if (!clockReadable) return std::nullopt;
                                            return now;
                                          },
-                                         [this](Stamp) { TakeInput(); }}};
+                                         [this](Stamp) {
+                                           ++inputAskedFor;
+                                           TakeInput();
+                                         }}};
 };
 
 struct OrderCase {
@@ -93,6 +97,8 @@ TEST_F(HeldActionsTest, WithoutAnInputClockHeldActionsRunBeforeHeldInput) {
   clockReadable = false;
   Queue("click", 100010);
   AskDuringWait("captcha", 100020);
+  actions.Drain();
+  EXPECT_EQ(inputAskedFor, 0);
   TakeInput();
   actions.Drain();
   EXPECT_EQ(ran, (std::vector<std::string>{"captcha", "click"}));
