@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ struct OrderCase {
   const char* name;
   bool inputBeforeDrain;  // the loop hands out the input before the drain's turn
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeldActionsOrderTest : public HeldActionsTest,
                              public testing::WithParamInterface<OrderCase> {};
