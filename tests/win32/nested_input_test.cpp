@@ -1,13 +1,14 @@
 // What the user does while the login's answer comes in runs nested inside the login, as the login
-// reads its answer: a logout and a second login, a clear, a query, a new captcha and Escape; and
-// input and what the window asks for meanwhile (a focus that fetches a captcha) run in the order
-// they came when a fetch waited for both. The input goes through the system's input queue
-// (SendInput) from another thread, while the stand-in site trickles the login's answer or holds
-// back its headers.
+// reads its answer: a logout and a second login, a clear, a query, a new captcha, Escape and
+// pastes; and input and what the window asks for meanwhile (a focus that fetches a captcha) run
+// in the order they came when a fetch waited for both. The input goes through the system's input
+// queue (SendInput) from another thread, while the stand-in site trickles the login's answer or
+// holds back its headers.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -235,6 +236,36 @@ TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
   });
   EXPECT_TRUE(hiddenDuringLogin);
   EXPECT_EQ(window_->hwnd(), nullptr);
+}
+
+// Copies a text to the clipboard, as another program does when the user copies there.
+void Copy(const std::wstring& text) {
+  if (OpenClipboard(nullptr) == FALSE) return;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+TEST_F(NestedInputTest, EachPasteDuringTheLoginsAnswerTakesTheClipboardOfItsMoment) {
+  HWND account = Control(EditBox::编辑框3);
+  HWND password = Control(EditBox::编辑框4);
+  Copy(L"first");
+  LoginWhile(0ms, [&](const Timeline& at) {
+    at.InPause(0);
+    ClickOn(account);
+    PressKeys({VK_CONTROL, 'V'});
+    at.InPause(1);
+    Copy(L"second");
+    ClickOn(password);
+    PressKeys({VK_CONTROL, 'V'});
+  });
+  EXPECT_EQ(WindowTextUtf8(account), "demofirst");
+  EXPECT_EQ(window_->controls().ReadContent(EditBox::编辑框4), Text("second"));
 }
 
 TEST_F(NestedInputTest, FocusAfterAClickDuringAFetchRunsAfterTheClick) {
