@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "answer_timeline.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/network_options.h"
@@ -38,29 +39,6 @@ using namespace quorvane;
 using namespace quorvane::query_test;
 
 namespace {
-
-// The login's answer comes in pieces with pauses between them; the window dispatches what waits
-// when a piece comes. The user acts well inside a pause, so that what the user did is still
-// waiting when the next piece comes.
-constexpr auto kPause = 400ms;
-
-// The user's clock, from the moment the login reached the site.
-class Timeline {
- public:
-  Timeline(std::chrono::steady_clock::time_point loginArrived,
-           std::chrono::milliseconds headersAfter)
-      : loginArrived_(loginArrived), answerBegins_(loginArrived + headersAfter) {}
-  // Waits until a while into the pause before the answer's piece `piece` (from 0).
-  void InPause(int piece) const {
-    std::this_thread::sleep_until(answerBegins_ + piece * kPause + 150ms);
-  }
-  // Waits until a while after the login reached the site, before its answer begins.
-  void BeforeTheAnswer() const { std::this_thread::sleep_until(loginArrived_ + 300ms); }
-
- private:
-  std::chrono::steady_clock::time_point loginArrived_;
-  std::chrono::steady_clock::time_point answerBegins_;
-};
 
 bool HandlerRunning() { return QGuiApplication::overrideCursor() != nullptr; }
 
@@ -135,7 +113,7 @@ class X11NestedInputTest : public QObject {
   // `headersAfter` after the login reached the site), and has `during` play the user on another
   // thread meanwhile. Returns when the login has ended.
   void LoginWhile(std::chrono::milliseconds headersAfter,
-                  std::function<void(X11Input&, const Timeline&)> during);
+                  std::function<void(X11Input&, const AnswerTimeline&)> during);
   // Waits until the input the user made has been handled and the window is idle.
   void Settle() {
     QTest::qWait(300);
@@ -172,7 +150,7 @@ void X11NestedInputTest::init() {
     answer.body = "<p>密码错误</p>";
     answer.body.resize(600, ' ');
     answer.pieceSize = 100;
-    answer.pauseBeforePiece = kPause;
+    answer.pauseBeforePiece = kAnswerPause;
     return answer;
   });
   site_->Route("GET", "/login", Answer("text/html", "bye"));
@@ -210,11 +188,11 @@ void X11NestedInputTest::cleanup() {
 }
 
 void X11NestedInputTest::LoginWhile(std::chrono::milliseconds headersAfter,
-                                    std::function<void(X11Input&, const Timeline&)> during) {
+                                    std::function<void(X11Input&, const AnswerTimeline&)> during) {
   headersAfter_ = headersAfter;
   std::jthread user([arrived = loginArrived_.get_future(), headersAfter, during]() mutable {
     arrived.wait();
-    const Timeline timeline(std::chrono::steady_clock::now(), headersAfter);
+    const AnswerTimeline timeline(std::chrono::steady_clock::now(), headersAfter);
     X11Input input;
     during(input, timeline);
   });
@@ -258,34 +236,35 @@ void X11NestedInputTest::inputDuringTheLoginsAnswerRunsNested() {
   const QPoint query = OnScreen("按钮2");
   const QPoint picture = OnScreen("图片框2");
 
-  LoginWhile(std::chrono::milliseconds(headersAfter), [&](X11Input& user, const Timeline& at) {
-    if (what == "relogin") {
-      at.InPause(0);
-      user.Click(logout);
-      at.InPause(1);
-      user.Click(password);
-      user.Type("again");
-      at.InPause(2);
-      user.Click(captcha);
-      user.Type("abcd");
-      at.InPause(3);
-      user.Click(login);
-      return;
-    }
-    if (what == "logout") {
-      at.BeforeTheAnswer();
-      user.Click(logout);
-      return;
-    }
-    at.InPause(0);
-    if (what == "clear") {
-      user.Click(clear);
-    } else if (what == "query") {
-      user.Click(query);
-    } else if (what == "picture") {
-      user.Click(picture);
-    }
-  });
+  LoginWhile(std::chrono::milliseconds(headersAfter),
+             [&](X11Input& user, const AnswerTimeline& at) {
+               if (what == "relogin") {
+                 at.InPause(0);
+                 user.Click(logout);
+                 at.InPause(1);
+                 user.Click(password);
+                 user.Type("again");
+                 at.InPause(2);
+                 user.Click(captcha);
+                 user.Type("abcd");
+                 at.InPause(3);
+                 user.Click(login);
+                 return;
+               }
+               if (what == "logout") {
+                 at.BeforeTheAnswer();
+                 user.Click(logout);
+                 return;
+               }
+               at.InPause(0);
+               if (what == "clear") {
+                 user.Click(clear);
+               } else if (what == "query") {
+                 user.Click(query);
+               } else if (what == "picture") {
+                 user.Click(picture);
+               }
+             });
   Settle();
   QCOMPARE(QString::fromStdString(Log()), expectedLog);
   QCOMPARE(qobject_cast<QPushButton*>(Widget("按钮1"))->text(), expectedCaption);
@@ -294,7 +273,7 @@ void X11NestedInputTest::inputDuringTheLoginsAnswerRunsNested() {
 void X11NestedInputTest::escapeDuringTheLoginsAnswerClosesAtOnce() {
   CloseWatch closing;
   window_->installEventFilter(&closing);
-  LoginWhile(0ms, [](X11Input& user, const Timeline& at) {
+  LoginWhile(0ms, [](X11Input& user, const AnswerTimeline& at) {
     at.InPause(0);
     user.Press({kEscapeKeysym});
   });
@@ -309,7 +288,7 @@ void X11NestedInputTest::eachPasteTakesTheClipboardOfItsMoment() {
   clipboard.Copy("first");
   const QPoint account = OnScreen("编辑框3");
   const QPoint password = OnScreen("编辑框4");
-  LoginWhile(0ms, [&](X11Input& user, const Timeline& at) {
+  LoginWhile(0ms, [&](X11Input& user, const AnswerTimeline& at) {
     at.InPause(0);
     user.Click(account);
     user.Press({kControlKeysym, 'v'});

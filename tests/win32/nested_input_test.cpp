@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "answer_timeline.h"
 #include "text/text_ops.h"
 #include "video_page.h"
 #include "window_fixture.h"
@@ -23,11 +24,9 @@ namespace quorvane::win32::test {
 namespace {
 
 using namespace std::chrono_literals;
+using query_test::AnswerTimeline;
+using query_test::kAnswerPause;
 using testsite::Response;
-
-// The login's answer comes in pieces with pauses between them; the window dispatches what waits
-// when a piece comes. The user acts well inside a pause.
-constexpr auto kPause = 400ms;
 
 const std::string kLoggingIn = "登录信息:正在登录...\r\n";
 const std::string kWrongPassword = "登录信息:密码错误\r\n";
@@ -48,24 +47,6 @@ Response Answer(const char* contentType, std::string body) {
   answer.body = std::move(body);
   return answer;
 }
-
-// The user's clock, from the moment the login reached the site.
-class Timeline {
- public:
-  Timeline(std::chrono::steady_clock::time_point loginArrived,
-           std::chrono::milliseconds headersAfter)
-      : loginArrived_(loginArrived), answerBegins_(loginArrived + headersAfter) {}
-  // Waits until a while into the pause before the answer's piece `piece` (from 0).
-  void InPause(int piece) const {
-    std::this_thread::sleep_until(answerBegins_ + piece * kPause + 150ms);
-  }
-  // Waits until a while after the login reached the site, before its answer begins.
-  void BeforeTheAnswer() const { std::this_thread::sleep_until(loginArrived_ + 300ms); }
-
- private:
-  std::chrono::steady_clock::time_point loginArrived_;
-  std::chrono::steady_clock::time_point answerBegins_;
-};
 
 // Presses and releases the left mouse button over the middle of a window, as the mouse does.
 void ClickOn(HWND control) {
@@ -105,7 +86,7 @@ class NestedInputTest : public WindowTest {
       Response answer = Answer("text/html; charset=utf-8", "<p>密码错误</p>");
       answer.body.resize(600, ' ');
       answer.pieceSize = 100;
-      answer.pauseBeforePiece = kPause;
+      answer.pauseBeforePiece = kAnswerPause;
       return answer;
     });
     site_.Route("GET", "/login", Answer("text/html", "bye"));
@@ -132,12 +113,12 @@ class NestedInputTest : public WindowTest {
   // `headersAfter` after the login reached the site), and has `during` play the user on another
   // thread meanwhile. Returns once the login has ended and what the user did has been handled.
   void LoginWhile(std::chrono::milliseconds headersAfter,
-                  std::function<void(const Timeline&)> during) {
+                  std::function<void(const AnswerTimeline&)> during) {
     headersAfter_ = headersAfter;
     std::atomic<bool> done{false};
     std::thread user([arrived = loginArrived_.get_future(), headersAfter, during, &done]() {
       arrived.wait();
-      during(Timeline(std::chrono::steady_clock::now(), headersAfter));
+      during(AnswerTimeline(std::chrono::steady_clock::now(), headersAfter));
       done = true;
     });
     Click(Button::按钮1);
@@ -155,7 +136,7 @@ class NestedInputTest : public WindowTest {
 struct NestedCase {
   const char* name;
   int headersAfterMs;
-  std::function<void(NestedInputTest&, const Timeline&)> user;
+  std::function<void(NestedInputTest&, const AnswerTimeline&)> user;
   std::string expectedLog;
   const char* expectedCaption;
 };
@@ -169,7 +150,7 @@ class NestedRowTest : public NestedInputTest, public testing::WithParamInterface
 
 TEST_P(NestedRowTest, RunsNestedInsideTheLogin) {
   LoginWhile(std::chrono::milliseconds(GetParam().headersAfterMs),
-             [this](const Timeline& at) { GetParam().user(*this, at); });
+             [this](const AnswerTimeline& at) { GetParam().user(*this, at); });
   ExpectLog(GetParam().expectedLog);
   EXPECT_EQ(WindowTextUtf8(Control(Button::按钮1)), GetParam().expectedCaption);
 }
@@ -180,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The outer login judges its own answer last, and sets the button last.
         NestedCase{
             "logout_and_a_second_login", 0,
-            [](NestedInputTest& test, const Timeline& at) {
+            [](NestedInputTest& test, const AnswerTimeline& at) {
               auto& row = static_cast<NestedRowTest&>(test);
               at.InPause(0);
               ClickOn(row.Of(Button::按钮3));
@@ -196,20 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
             kLoggingIn + kLoggedOut + kCaptchaFocused + kLoggingIn + kNoSuchUser + kWrongPassword,
             "密码错误"},
         NestedCase{"clear", 0,
-                   [](NestedInputTest& test, const Timeline& at) {
+                   [](NestedInputTest& test, const AnswerTimeline& at) {
                      at.InPause(0);
                      ClickOn(static_cast<NestedRowTest&>(test).Of(Button::清空内容));
                    },
                    kWrongPassword, "密码错误"},
         NestedCase{"query", 0,
-                   [](NestedInputTest& test, const Timeline& at) {
+                   [](NestedInputTest& test, const AnswerTimeline& at) {
                      at.InPause(0);
                      ClickOn(static_cast<NestedRowTest&>(test).Of(Button::按钮2));
                    },
                    kLoggingIn + query_test::DetailLines(PageWithoutCid()) + kWrongPassword,
                    "密码错误"},
         NestedCase{"captcha_picture", 0,
-                   [](NestedInputTest& test, const Timeline& at) {
+                   [](NestedInputTest& test, const AnswerTimeline& at) {
                      at.InPause(0);
                      ClickOn(static_cast<NestedRowTest&>(test).Of(quorvane::PictureBox::图片框2));
                    },
@@ -217,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Clicked while the login still waits for its answer's headers: the logout runs as soon
         // as they come.
         NestedCase{"logout_before_the_headers", 1000,
-                   [](NestedInputTest& test, const Timeline& at) {
+                   [](NestedInputTest& test, const AnswerTimeline& at) {
                      at.BeforeTheAnswer();
                      ClickOn(static_cast<NestedRowTest&>(test).Of(Button::按钮3));
                    },
@@ -227,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
   HWND window = window_->hwnd();
   std::atomic<bool> hiddenDuringLogin{false};
-  LoginWhile(0ms, [&](const Timeline& at) {
+  LoginWhile(0ms, [&](const AnswerTimeline& at) {
     at.InPause(0);
     PressKeys({VK_ESCAPE});
     // The window goes from the screen while the login still reads its answer.
@@ -255,7 +236,7 @@ TEST_F(NestedInputTest, EachPasteDuringTheLoginsAnswerTakesTheClipboardOfItsMome
   HWND account = Control(EditBox::编辑框3);
   HWND password = Control(EditBox::编辑框4);
   Copy(L"first");
-  LoginWhile(0ms, [&](const Timeline& at) {
+  LoginWhile(0ms, [&](const AnswerTimeline& at) {
     at.InPause(0);
     ClickOn(account);
     PressKeys({VK_CONTROL, 'V'});
