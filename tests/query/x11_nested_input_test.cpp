@@ -128,6 +128,7 @@ class X11NestedInputTest : public QObject {
   std::promise<void> loginArrived_;
   std::atomic<bool> captchaSlow_{false};
   std::promise<void> slowCaptchaArrived_;
+  std::shared_future<void> userDone_;
 };
 
 void X11NestedInputTest::initTestCase() { QVERIFY2(X11Input().ok(), "no XTEST on the display"); }
@@ -157,7 +158,9 @@ void X11NestedInputTest::init() {
   site_->Route("GET", "/captcha", [this](const testsite::RecordedRequest&) {
     if (captchaSlow_.exchange(false)) {
       slowCaptchaArrived_.set_value();
-      std::this_thread::sleep_for(1500ms);
+      // Slow until the user is done, and a while longer for the window to see all of it.
+      userDone_.wait_for(5s);
+      std::this_thread::sleep_for(300ms);
     }
     return Answer("image/png", "");
   });
@@ -191,7 +194,8 @@ void X11NestedInputTest::LoginWhile(std::chrono::milliseconds headersAfter,
                                     std::function<void(X11Input&, const AnswerTimeline&)> during) {
   headersAfter_ = headersAfter;
   std::jthread user([arrived = loginArrived_.get_future(), headersAfter, during]() mutable {
-    arrived.wait();
+    // A request that never comes fails the test, not the program.
+    if (arrived.wait_for(10s) != std::future_status::ready) return;
     const AnswerTimeline timeline(std::chrono::steady_clock::now(), headersAfter);
     X11Input input;
     during(input, timeline);
@@ -307,20 +311,25 @@ void X11NestedInputTest::focusAfterAClickDuringAFetchRunsAfterTheClick() {
   // the user clicks 查询 and switches to another program and back, which hands the focus to
   // the captcha box again. The click came first: the query runs before the second captcha.
   captchaSlow_ = true;
+  std::promise<void> done;
+  userDone_ = done.get_future().share();
   const QPoint captcha = OnScreen("编辑框5");
   const QPoint query = OnScreen("按钮2");
   const auto window = static_cast<uint32_t>(window_->winId());
-  std::jthread user([arrived = slowCaptchaArrived_.get_future(), captcha, query, window]() mutable {
-    X11Input input;
-    input.Click(captcha);
-    arrived.wait();
-    std::this_thread::sleep_for(200ms);
-    input.Click(query);
-    input.FocusElsewhere();
-    // Qt takes a window's focus away only once it has stayed away for a moment.
-    std::this_thread::sleep_for(700ms);
-    input.FocusBack(window);
-  });
+  std::jthread user(
+      [arrived = slowCaptchaArrived_.get_future(), &done, captcha, query, window]() mutable {
+        X11Input input;
+        input.Click(captcha);
+        // A request that never comes fails the test, not the program.
+        if (arrived.wait_for(10s) != std::future_status::ready) return;
+        std::this_thread::sleep_for(200ms);
+        input.Click(query);
+        input.FocusElsewhere();
+        // Qt takes a window's focus away only once it has stayed away for a moment.
+        std::this_thread::sleep_for(700ms);
+        input.FocusBack(window);
+        done.set_value();
+      });
   QTRY_COMPARE_WITH_TIMEOUT(Targets().size(), size_t{3}, 10000);
   user.join();
   Settle();

@@ -93,7 +93,9 @@ class NestedInputTest : public WindowTest {
     site_.Route("GET", "/captcha", [this](const testsite::RecordedRequest&) {
       if (captchaSlow_.exchange(false)) {
         slowCaptchaArrived_.set_value();
-        std::this_thread::sleep_for(1500ms);
+        // Slow until the user is done, and a while longer for the window to see all of it.
+        userDone_.wait_for(5s);
+        std::this_thread::sleep_for(300ms);
       }
       return Answer("image/png", "");
     });
@@ -117,7 +119,8 @@ class NestedInputTest : public WindowTest {
     headersAfter_ = headersAfter;
     std::atomic<bool> done{false};
     std::thread user([arrived = loginArrived_.get_future(), headersAfter, during, &done]() {
-      arrived.wait();
+      // A request that never comes fails the test, not the program.
+      if (arrived.wait_for(10s) != std::future_status::ready) return;
       during(AnswerTimeline(std::chrono::steady_clock::now(), headersAfter));
       done = true;
     });
@@ -131,6 +134,7 @@ class NestedInputTest : public WindowTest {
   std::promise<void> loginArrived_;
   std::atomic<bool> captchaSlow_{false};
   std::promise<void> slowCaptchaArrived_;
+  std::shared_future<void> userDone_;
 };
 
 struct NestedCase {
@@ -254,13 +258,16 @@ TEST_F(NestedInputTest, FocusAfterAClickDuringAFetchRunsAfterTheClick) {
   // the user clicks 查询 and switches to another window and back, which hands the focus to the
   // captcha box again. The click came first: the query runs before the second captcha.
   captchaSlow_ = true;
+  std::promise<void> userDone;
+  userDone_ = userDone.get_future().share();
   HWND captcha = Control(EditBox::编辑框5);
   HWND query = Control(Button::按钮2);
   HWND window = window_->hwnd();
   std::atomic<bool> done{false};
   std::thread user([&, arrived = slowCaptchaArrived_.get_future()]() {
     ClickOn(captcha);
-    arrived.wait();
+    // A request that never comes fails the test, not the program.
+    if (arrived.wait_for(10s) != std::future_status::ready) return;
     std::this_thread::sleep_for(200ms);
     ClickOn(query);
     // Another program's window comes to the front, and then ours again.
@@ -270,6 +277,7 @@ TEST_F(NestedInputTest, FocusAfterAClickDuringAFetchRunsAfterTheClick) {
     std::this_thread::sleep_for(300ms);
     SetForegroundWindow(window);
     DestroyWindow(other);
+    userDone.set_value();
     done = true;
   });
   PumpUntil([&] { return done && Targets().size() >= 3; });
