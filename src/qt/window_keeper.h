@@ -27,4 +27,8 @@ void RefuseHandlersForGood();
 // actions held before it.
 void RunWhenHandlersMayRun(std::function<void()> action);
 
+// Processes every event that waits, the input the keeper left waiting included, and returns:
+// what the read loop of a request dispatches between its reads.
+void ProcessAllWaitingEvents();
+
 }  // namespace quorvane

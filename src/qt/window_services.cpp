@@ -15,11 +15,6 @@
 namespace quorvane {
 namespace {
 
-void DispatchPendingEvents() {
-  // Only what is already waiting: the caller (a read loop) must get on with its own work.
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
 // A box can only be shown, and closed by somebody, on the GUI thread of a widget application
 // whose platform has a screen a user looks at. The offscreen and minimal platforms of tests
 // have nobody to close it, so there the fault goes to standard error.
@@ -46,7 +41,7 @@ void InstallWindowServices() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  SetPendingEventsDispatcher(DispatchPendingEvents);
+  SetPendingEventsDispatcher(ProcessAllWaitingEvents);
   SetWindowKeeper(KeepQtWindowAlive);
   SetErrorReporter(ReportError);
   InstallOutOfMemoryStop();

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 
 #include "controls/held_actions.h"
 #include "win32/handles.h"
+#include "win32/window_services.h"
 
 namespace quorvane::win32 {
 namespace {
@@ -20,8 +22,29 @@ bool drainPosted = false;
 
 void RequestDrain();
 
+// Input messages carry GetTickCount's time of the moment they came.
+std::optional<HeldActions::Stamp> InputClock() { return GetTickCount(); }
+
+// Windows hands out posted messages, the drain's among them, before input: the input that came
+// before the next action is taken here first, each with the characters its keys make.
+void DeliverInputBefore(HeldActions::Stamp stamp) {
+  MSG message;
+  for (int taken = 0; taken < kMostMessagesPerCall &&
+                      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT) != FALSE &&
+                      static_cast<int32_t>(message.time - stamp) < 0 &&
+                      PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT) != FALSE;
+       ++taken) {
+    DispatchOne(message);
+    for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_CHAR, WM_DEADCHAR},
+                                      std::pair<UINT, UINT>{WM_SYSCHAR, WM_SYSDEADCHAR}}) {
+      while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE) != FALSE)
+        DispatchOne(message);
+    }
+  }
+}
+
 HeldActions& Held() {
-  static HeldActions held(RequestDrain);
+  static HeldActions held(HeldActions::Hooks{RequestDrain, InputClock, DeliverInputBefore});
   return held;
 }
 
@@ -88,6 +111,10 @@ void KeepWin32WindowAlive() {
 bool HandlersHeld() { return Held().Held(); }
 
 void RefuseHandlersForGood() { Held().RefuseForGood(); }
+
+void DeliverInput(DWORD time, const std::function<void()>& deliver) {
+  Held().DeliverInput(time, deliver);
+}
 
 void RunWhenHandlersMayRun(std::function<void()> action) {
   Held().RunWhenMayRun(std::move(action));

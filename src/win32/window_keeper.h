@@ -2,6 +2,8 @@
 // system's own messages are handled, user input and the event table's handlers wait.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 
 namespace quorvane::win32 {
@@ -28,5 +30,9 @@ void RefuseHandlersForGood();
 // handler has returned to a message loop (or to a call that dispatches messages), after the
 // actions held before it.
 void RunWhenHandlersMayRun(std::function<void()> action);
+
+// Delivers an input message that came at `time` (its MSG::time) through `deliver`: the actions
+// asked for before it run first, and a handler it starts runs before those asked for after it.
+void DeliverInput(DWORD time, const std::function<void()>& deliver);
 
 }  // namespace quorvane::win32

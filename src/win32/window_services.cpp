@@ -36,9 +36,19 @@ void InstallWindowServices() {
 void InstallErrorBox() { SetErrorReporter(ShowErrorBox); }
 
 void DispatchOne(MSG& message) {
-  if (MainWindow::TranslateKeys(message)) return;
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
+  const auto dispatch = [&message] {
+    if (MainWindow::TranslateKeys(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  };
+  const bool input = (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+                     (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
+  // Input keeps its place among the actions the window asked for while it waited.
+  if (input) {
+    DeliverInput(message.time, dispatch);
+  } else {
+    dispatch();
+  }
 }
 
 void DispatchWaitingMessages() {

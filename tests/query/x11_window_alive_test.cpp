@@ -4,17 +4,10 @@
 // window runs on Xvfb through Qt's xcb platform, and while the fetch waits the uncovered window
 // must draw itself again and the ping be answered, while the window manager's request to close
 // waits until the query has ended. Skipped (exit code 77) where Xvfb is not installed.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 #include <atomic>
@@ -28,6 +21,7 @@
 #include "query/query_state.h"
 #include "testsite/stand_in_site.h"
 #include "video_page.h"
+#include "virtual_display.h"
 #include "x11_desktop.h"
 
 using namespace std::chrono_literals;
@@ -40,51 +34,6 @@ constexpr uint32_t kMagenta = 0xff00ff;
 constexpr uint32_t kPingStamp = 4242;
 
 bool HandlerRunning() { return QGuiApplication::overrideCursor() != nullptr; }
-
-// An X server of the test's own, on a display it picks itself; gone with the object.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) return;
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    const std::string program = xvfb.toStdString();
-    const std::string fd = std::to_string(ends[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ends[0]);
-      // The server ends with the test however the test ends, and keeps quiet.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDOUT_FILENO);
-      dup2(quiet, STDERR_FILENO);
-      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ends[1]);
-    // Xvfb writes the display number and a line end once it accepts connections.
-    std::string number;
-    char c = 0;
-    while (pid_ > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(ends[0]);
-    if (c == '\n' && !number.empty()) display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // ":<n>", or empty when none could be started.
-  const std::string& name() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 class CloseWatch : public QObject {
  public:
