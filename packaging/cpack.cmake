@@ -14,6 +14,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-cjk | fonts-wqy-microhei, libproxy1-plugin-gsettings, libproxy1-plugin-kconfig")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_QUORVANE_SOURCE_DATE_EPOCH ${QUORVANE_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-source-date.cmake)
 # CPack indents the lines after the first and turns an empty one into Debian's " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "look up Bilibili videos by their AV number

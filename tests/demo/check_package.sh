@@ -2,13 +2,14 @@
 # Builds the Debian package from a release tree of its own, checks what it holds and its
 # metadata (desktop-file-validate, appstreamcli, lintian), installs it with apt-get, starts the
 # installed program offscreen and removes the package again.
-#   check_package.sh <source dir> <scratch build dir>
+#   check_package.sh <source dir> <scratch build dir> <the commit's time, in seconds>
 # Prints "SKIPPED: <why>" and exits 0 when a tool it needs is missing, when it cannot install
 # packages (not root) or when quorvane is already installed (it is the user's, and is left
 # alone); scripts/setup installs every tool.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
+source_date=$3
 
 for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian apt-get ldd flock; do
   if ! command -v "$tool" >/dev/null; then
@@ -77,6 +78,20 @@ if ! grep -q '^License: Expat$' "$copyright" ||
   exit 1
 fi
 desktop-file-validate "$contents/usr/share/applications/org.quorvane.Quorvane.desktop"
+
+# Built again from the same commit, the package must be the same bytes: no folder of this
+# machine in the program, and every member of the package dated by the commit, not the build.
+bash "$source_dir/tests/packaging/check_shipped_paths.sh" "$contents/usr/bin/quorvane" \
+  "$(realpath "$source_dir")" "$(realpath "$build_dir")" /var/cache/quorvane /tmp/
+commit_time=$(TZ=UTC date -d "@$source_date" '+%F %T')
+member_times=$(for part in --ctrl-tarfile --fsys-tarfile; do
+  dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --full-time
+done | awk '{ print $4 " " $5 }' | sort -u)
+if [ "$member_times" != "$commit_time" ]; then
+  echo "the package's members are not all dated $commit_time, the commit's time:"
+  echo "$member_times"
+  exit 1
+fi
 appstreamcli validate --no-net "$contents/usr/share/metainfo/org.quorvane.Quorvane.metainfo.xml"
 
 echo "lintian:"

@@ -75,6 +75,9 @@ registry_view() { # 32|64: the entry's values, sorted; "missing" when there is n
   if [ "$code" -eq 3 ]; then echo missing; else echo "$lines" | LC_ALL=C sort; fi
 }
 installed_files() { ls -A "$unix_install_dir" 2>/dev/null | LC_ALL=C sort || true; }
+# The quiet uninstall runs in place and leaves its own file for Windows to delete at its next
+# start, with the folder when nothing else is in it; wineboot -r does what that start does.
+restart_windows() { in_wine wineboot.exe -r >/dev/null 2>&1 || fail "wineboot -r failed"; }
 
 # --- A drive's root as the folder: refused with the code of a refused install, nothing written
 # there or anywhere else.
@@ -85,6 +88,29 @@ for root in 'C:\' 'C:/' 'C:\\' 'C:'; do
   [ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "/D=$root installed into the drive's root"
   [ ! -e "$unix_install_dir" ] || fail "/D=$root installed into the default folder"
 done
+stop_if_failed
+
+# --- A folder with spaces, quoted as launchers pass it ("/D=C:\Program Files\My Apps\Quorvane",
+# as Wine quotes an argument with a space): installed there and nowhere else, and removed again
+# by the quiet uninstall command, which returns only once that is done.
+custom_dir='C:\Program Files\My Apps\Quorvane'
+unix_custom_dir="$prefix/drive_c/Program Files/My Apps/Quorvane"
+code=0
+in_wine "$setup" /S "/D=$custom_dir" || code=$?
+expect_equal "the silent install's exit code for a quoted /D=" 0 "$code"
+expect_equal "the files installed with a quoted /D=" "$installed" "$(ls -A "$unix_custom_dir" 2>/dev/null | LC_ALL=C sort)"
+[ ! -e "$unix_install_dir" ] || fail "a quoted /D= installed into the default folder"
+custom_entry=$(registry_view 64)
+grep -qxF "InstallLocation=REG_SZ:$custom_dir" <<<"$custom_entry" ||
+  fail "a quoted /D= left another InstallLocation: $(grep InstallLocation <<<"$custom_entry")"
+code=0
+result=$(probe run 120 "$(sed -n 's/^QuietUninstallString=REG_SZ://p' <<<"$custom_entry")") || code=$?
+expect_equal "the quiet uninstall of the quoted /D= folder" "left-running=0 exit=0" "$result exit=$code"
+expect_equal "the quoted /D= folder before the restart" uninstall.exe "$(ls -A "$unix_custom_dir" 2>/dev/null)"
+restart_windows
+[ ! -e "$unix_custom_dir" ] || fail "the quoted /D= folder is left: $(ls -A "$unix_custom_dir" | tr '\n' ' ')"
+expect_equal "the entry after uninstalling the quoted /D= folder" missing "$(registry_view 64)"
+rm -rf "$prefix/drive_c/Program Files/My Apps"
 stop_if_failed
 
 # --- Silent install.
@@ -125,7 +151,7 @@ InstallLocation=REG_SZ:$install_dir
 NoModify=REG_DWORD:1
 NoRepair=REG_DWORD:1
 Publisher=REG_SZ:The Quorvane developers
-QuietUninstallString=REG_SZ:\"$install_dir\\uninstall.exe\" /S
+QuietUninstallString=REG_SZ:\"$install_dir\\uninstall.exe\" /S _?=$install_dir
 UninstallString=REG_SZ:\"$install_dir\\uninstall.exe\"" "$entry"
 expect_equal "the 32-bit view" missing "$(registry_view 32)"
 
@@ -148,14 +174,15 @@ expect_equal "the program behind the window" "program=$install_dir\\quorvane.exe
 stop_if_failed
 
 # While it runs it can be neither replaced nor removed: both stop with exit code 2 in silent
-# mode, and leave the install as it was. The uninstaller runs in place (_?=) so that its own
-# exit code is the one seen, not that of the first stage that starts its copy.
+# mode, and leave the install as it was. The quiet uninstall command is run as a launcher runs
+# it, waiting for that process alone: its exit code must be the uninstall's own.
+quiet=$(sed -n 's/^QuietUninstallString=REG_SZ://p' <<<"$entry")
 code=0
 in_wine "$setup" /S || code=$?
 expect_equal "the silent install's exit code while the program runs" 2 "$code"
 code=0
-probe run-all 60 "\"$install_dir\\uninstall.exe\" /S _?=$install_dir" >/dev/null || code=$?
-expect_equal "the silent uninstall's exit code while the program runs" 2 "$code"
+result=$(probe run 60 "$quiet") || code=$?
+expect_equal "the quiet uninstall while the program runs" "left-running=0 exit=2" "$result exit=$code"
 expect_equal "the files after uninstalling while the program runs" "$installed" "$(installed_files)"
 [ -f "$unix_shortcut" ] || fail "uninstalling while the program runs removed the shortcut"
 expect_equal "the entry after uninstalling while the program runs" "$entry" "$(registry_view 64)"
@@ -173,12 +200,17 @@ expect_equal "the files after installing again" "$installed" "$(installed_files)
 expect_equal "the entry after installing again" "$entry" "$(registry_view 64)"
 stop_if_failed
 
-# --- Silent uninstall, as Add/Remove Programs runs it. The uninstaller returns at once and a
-# copy of it in the temporary folder does the work; run-all waits for that copy too.
+# --- Silent uninstall by the quiet command of Add/Remove Programs: when it returns, the work
+# is done and nothing of it still runs; only its own file waits for the next start.
 started=$SECONDS
-quiet=$(sed -n 's/^QuietUninstallString=REG_SZ://p' <<<"$entry")
-result=$(probe run-all 120 "$quiet") || fail "the silent uninstall exited with $?"
-echo "uninstalled in $((SECONDS - started)) s ($(grep -c . <<<"$result") lines: $(tr '\n' ' ' <<<"$result"))"
+code=0
+result=$(probe run 120 "$quiet") || code=$?
+echo "uninstalled in $((SECONDS - started)) s"
+expect_equal "the quiet uninstall" "left-running=0 exit=0" "$result exit=$code"
+expect_equal "the files right after the quiet uninstall" uninstall.exe "$(installed_files)"
+[ ! -e "$unix_shortcut" ] || fail "the shortcut is left"
+expect_equal "the entry right after the quiet uninstall" missing "$(registry_view 64)"
+restart_windows
 [ ! -e "$unix_install_dir" ] || fail "the program's folder is left: $(installed_files | tr '\n' ' ')"
 [ ! -e "$unix_shortcut" ] || fail "the shortcut is left"
 expect_equal "the entry after uninstalling (64-bit view)" missing "$(registry_view 64)"
@@ -189,15 +221,16 @@ code=0
 in_wine "$setup" /S || code=$?
 [ "$code" -eq 0 ] || fail "installing again exited with $code"
 echo "the user's notes" >"$unix_install_dir/notes.txt"
-probe run-all 120 "$quiet" >/dev/null || fail "the second silent uninstall exited with $?"
+code=0
+result=$(probe run 120 "$quiet") || code=$?
+expect_equal "the quiet uninstall around a file of the user's" "left-running=0 exit=0" "$result exit=$code"
+restart_windows
 expect_equal "the folder after uninstalling around a file of the user's" notes.txt "$(installed_files)"
 [ ! -e "$unix_shortcut" ] || fail "the shortcut is left after the second uninstall"
 expect_equal "the entry after the second uninstall" missing "$(registry_view 64)"
 stop_if_failed
 
 rm -rf "$unix_install_dir"
-# NSIS leaves its uninstaller's copy for Windows to delete at the next start.
-rm -rf "$prefix"/drive_c/users/*/AppData/Local/Temp/~nsu*.tmp
 stop_wine
 touch "$clean_marker"
 echo "the installer, the installed program and the uninstaller behave"

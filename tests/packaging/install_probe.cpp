@@ -5,9 +5,10 @@
 //                                           exit 3 when the key is missing
 //   install_probe shortcut LINK             the target, arguments and icon of a shortcut
 //   install_probe version FILE              the version information and icon count of a program
-//   install_probe run-all SECONDS COMMAND    runs COMMAND and waits until it and every process it
-//                                           started have ended; exits with COMMAND's own exit
-//                                           code, or 124 when time runs out
+//   install_probe run SECONDS COMMAND        runs COMMAND and waits for it alone, as a launcher
+//                                           does; prints how many processes it left running
+//                                           (then ended) and exits with COMMAND's exit code, or
+//                                           124 when time runs out
 //   install_probe open PATH                  opens PATH as the shell does: a shortcut is followed
 //   install_probe wait-window TITLE SECONDS  waits for a top-level window titled TITLE and
 //                                           prints the program that made it
@@ -182,9 +183,10 @@ int Version(const std::wstring& path) {
   return 0;
 }
 
-int RunAll(DWORD seconds, std::wstring command) {
-  // A job holds the process and everything it starts: an NSIS uninstaller copies itself to the
-  // temporary folder, starts the copy and returns at once, and the copy does the work.
+int Run(DWORD seconds, std::wstring command) {
+  // A job holds the process and everything it starts, so that what it leaves running is seen:
+  // an NSIS uninstaller started without _?= copies itself to the temporary folder, starts the
+  // copy and returns 0 at once, and the copy does the work.
   Handle job(CreateJobObjectW(nullptr, nullptr));
   if (job.get() == nullptr) {
     return Fail("no job object");
@@ -208,25 +210,21 @@ int RunAll(DWORD seconds, std::wstring command) {
   }
   ResumeThread(process.hThread);
 
-  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  for (DWORD waited = 0;; waited += 100) {
-    if (!QueryInformationJobObject(job.get(), JobObjectBasicAccountingInformation, &accounting,
-                                   sizeof accounting, nullptr)) {
-      return Fail("cannot read the job's processes");
-    }
-    if (accounting.ActiveProcesses == 0) {
-      break;
-    }
-    if (waited >= seconds * 1000) {
-      std::fprintf(stderr, "install_probe: still running after %lu s\n", seconds);
-      TerminateJobObject(job.get(), 1);
-      return 124;
-    }
-    Sleep(100);
+  if (WaitForSingleObject(process.hProcess, seconds * 1000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr, "install_probe: still running after %lu s\n", seconds);
+    TerminateJobObject(job.get(), 1);
+    return 124;
   }
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (!QueryInformationJobObject(job.get(), JobObjectBasicAccountingInformation, &accounting,
+                                 sizeof accounting, nullptr)) {
+    return Fail("cannot read the job's processes");
+  }
+  // What a launcher would not have waited for; ended now, so that it changes nothing after.
+  std::printf("left-running=%lu\n", accounting.ActiveProcesses);
+  TerminateJobObject(job.get(), 1);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
-  std::printf("processes=%lu\nexit=%lu\n", accounting.TotalProcesses, exitCode);
   return static_cast<int>(exitCode);
 }
 
@@ -307,8 +305,8 @@ int main() {
   if (count == 3 && args[1] == L"version") {
     return Version(args[2]);
   }
-  if (count == 4 && args[1] == L"run-all") {
-    return RunAll(static_cast<DWORD>(std::wcstoul(args[2].c_str(), nullptr, 10)), args[3]);
+  if (count == 4 && args[1] == L"run") {
+    return Run(static_cast<DWORD>(std::wcstoul(args[2].c_str(), nullptr, 10)), args[3]);
   }
   if (count == 3 && args[1] == L"open") {
     return Open(args[2]);
