@@ -58,7 +58,9 @@ TEST(ProxyRules, CharactersPastAsciiInSettingsNameNoProxy) {
   for (const Case& c : cases) {
     EXPECT_EQ(ProxyForScheme(SettingsText(c.proxyServer), "http"), c.expected) << c.expected;
   }
-  EXPECT_EQ(SettingsText(std::wstring(L"a\0b", 3)), "a\x7F" "b");
+  EXPECT_EQ(SettingsText(std::wstring(L"a\0b", 3)),
+            "a\x7F"
+            "b");
 }
 
 TEST(ProxyRules, BypassListSendsMatchingHostsDirectly) {
