@@ -64,8 +64,25 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
+// 127.x.x.x written as an address: four numbers of at most three digits. A name that merely
+// starts with "127." is a host like any other and must not slip past the proxy.
+bool IsLoopbackAddress(std::string_view host) {
+  if (host.substr(0, 4) != "127.") return false;
+  int parts = 0;
+  for (size_t at = 0; at <= host.size(); ++parts) {
+    size_t end = std::min(host.find('.', at), host.size());
+    std::string_view part = host.substr(at, end - at);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    at = end + 1;
+  }
+  return parts == 4;
+}
+
 bool IsLoopback(std::string_view host) {
-  return host == "localhost" || host == "[::1]" || host.substr(0, 4) == "127.";
+  return host == "localhost" || host == "[::1]" || IsLoopbackAddress(host);
 }
 
 // One bypass entry: an optional "scheme://", a host pattern and an optional ":port".
@@ -142,6 +159,14 @@ bool IsBypassed(std::string_view bypassList, const ProxyTarget& target) {
     if (EntryMatches(entry, target)) return true;
   }
   return false;
+}
+
+std::string SettingsText(std::wstring_view wide) {
+  std::string narrow;
+  narrow.reserve(wide.size());
+  for (wchar_t c : wide)
+    narrow.push_back(c > 0 && c < 0x7F ? static_cast<char>(c) : '\x7F');
+  return narrow;
 }
 
 ProxyTarget TargetOfAddress(std::string_view address) {

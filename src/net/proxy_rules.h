@@ -31,6 +31,11 @@ std::string ProxyForScheme(std::string_view proxyServer, std::string_view scheme
 // "<-loopback>", as Windows does.
 bool IsBypassed(std::string_view bypassList, const ProxyTarget& target);
 
+// Proxy settings or a script's answer as the system hands them over (UTF-16), as the rules
+// above take them: each character past ASCII becomes a byte that names no proxy and matches no
+// host, so that it cannot turn into an address character such as "?" or "/".
+std::string SettingsText(std::wstring_view wide);
+
 // Scheme, host and port of an absolute http or https address; an empty scheme when it is not
 // one.
 ProxyTarget TargetOfAddress(std::string_view address);

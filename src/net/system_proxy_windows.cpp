@@ -3,16 +3,13 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <string>
 
+#include "net/bounded_lookup.h"
 #include "net/proxy_rules.h"
-#include "text/services.h"
 
 namespace quorvane::net {
 namespace {
@@ -23,14 +20,6 @@ std::wstring TakeGlobal(LPWSTR text) {
   std::wstring taken(text);
   GlobalFree(text);
   return taken;
-}
-
-// Proxy settings hold ASCII only; anything else names no usable proxy.
-std::string Narrow(const std::wstring& wide) {
-  std::string narrow;
-  for (wchar_t c : wide)
-    narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return narrow;
 }
 
 std::wstring Widen(const std::string& narrow) { return std::wstring(narrow.begin(), narrow.end()); }
@@ -49,8 +38,8 @@ UserSettings ReadUserSettings() {
   if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) return settings;
   settings.autoDetect = config.fAutoDetect != FALSE;
   settings.scriptAddress = TakeGlobal(config.lpszAutoConfigUrl);
-  settings.proxyServer = Narrow(TakeGlobal(config.lpszProxy));
-  settings.bypassList = Narrow(TakeGlobal(config.lpszProxyBypass));
+  settings.proxyServer = SettingsText(TakeGlobal(config.lpszProxy));
+  settings.bypassList = SettingsText(TakeGlobal(config.lpszProxyBypass));
   return settings;
 }
 
@@ -99,57 +88,19 @@ ScriptResult RunScript(const std::wstring& url, const UserSettings& settings) {
   std::wstring proxy = TakeGlobal(info.lpszProxy);
   TakeGlobal(info.lpszProxyBypass);
   result.outcome = ScriptOutcome::kAnswered;
-  if (info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY) result.proxyList = Narrow(proxy);
+  if (info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY) result.proxyList = SettingsText(proxy);
   return result;
 }
 
-// Script runs given up on and still going. A script that never ends keeps its thread; while
-// one does, later addresses that need a script fail at once instead of piling up threads
-// behind it. Runs that are merely in progress do not hold each other up.
-std::atomic<int> abandonedRuns{0};
+AbandonedLookups abandonedScripts;
 
-struct PendingScript {
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  bool abandoned = false;
-  ScriptResult result;
-};
-
-// RunScript on a thread of its own, waited for at most `limit` while the window is kept alive:
-// WinHTTP's own waits for a script's server are far longer than a fetch's.
+// RunScript within `limit`: WinHTTP's own waits for a script's server are far longer than a
+// fetch's. A run given up on fails the fetch, as a script that did not load does.
 ScriptResult RunScriptWithin(const std::wstring& url, const UserSettings& settings,
                              std::chrono::milliseconds limit) {
-  if (abandonedRuns > 0) return {};
-  auto pending = std::make_shared<PendingScript>();
-  try {
-    std::thread([pending, url, settings] {
-      ScriptResult result = RunScript(url, settings);
-      {
-        std::lock_guard lock(pending->mutex);
-        pending->result = std::move(result);
-        pending->done = true;
-        if (pending->abandoned) --abandonedRuns;
-      }
-      pending->finished.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return {};
-  }
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    {
-      std::unique_lock lock(pending->mutex);
-      pending->finished.wait_for(lock, std::chrono::milliseconds(20));
-      if (pending->done) return pending->result;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        pending->abandoned = true;
-        ++abandonedRuns;
-        return {};
-      }
-    }
-    KeepWindowAlive();
-  }
+  std::optional<ScriptResult> result = LookUpWithin<ScriptResult>(
+      [url, settings] { return RunScript(url, settings); }, limit, abandonedScripts);
+  return result ? std::move(*result) : ScriptResult{};
 }
 
 // The proxy for `url` as libcurl takes it, "" for a direct connection; nothing when the

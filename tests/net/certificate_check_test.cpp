@@ -122,8 +122,11 @@ class CertificateCheck : public testing::TestWithParam<CertificateCase> {
     ASSERT_FALSE(served.pem.empty());
     site = std::make_unique<testsite::StandInSite>(std::move(served));
     ASSERT_NE(site->HttpsPort(), 0);
-    site->Route("GET", "/page", testsite::Response{200, "text/plain", "verified"});
-    site->Route("POST", "/login", testsite::Response{200, "text/plain", "verified"});
+    testsite::Response verified;
+    verified.contentType = "text/plain";
+    verified.body = "verified";
+    site->Route("GET", "/page", verified);
+    site->Route("POST", "/login", verified);
     TrustOnlyCertificateForTesting(c.trust == Trust::kTrustedAuthority ? authorities.trusted.pem
                                                                        : "");
     SetTimeoutsForTesting(5000ms, 5000ms);

@@ -5,13 +5,16 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "net/fetch_url.h"
+#include "net/network_options.h"
 #include "net/web_request.h"
 #include "process_variable.h"
 #include "proxy_fixture.h"
+#include "raw_server.h"
 
 namespace quorvane::test_support {
 namespace {
@@ -66,6 +69,38 @@ TEST_F(GnomeProxyTest, FetchFollowsTheDesktopsManualProxyAndItsIgnoredHosts) {
   EXPECT_EQ(WebRequest(Http("/form"), &post, nullptr, nullptr, Text("a=1")).str(), "direct");
   EXPECT_EQ(SiteTargets(), (std::vector<std::string>{"/page", "/page", "/form"}));
   EXPECT_EQ(ProxyTargets().size(), 1u);
+}
+
+// libproxy loads a configuration script itself and waits for its server without a limit: a
+// server that never answered once held the fetch for as long as it stalled, and then let it go
+// directly.
+TEST_F(GnomeProxyTest, AScriptWhoseServerStallsFailsTheFetchWithinItsLimits) {
+  RawServer stalling([](RawConnection& connection) { connection.Stall(); });
+  // The default ignored hosts hold 127.0.0.0/8, where the site lives.
+  WriteSettings("[system/proxy]\nmode='auto'\nignore-hosts=@as []\nautoconfig-url='" +
+                stalling.Url("/proxy.pac") + "'\n");
+  SetTimeoutsForTesting(std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(2));
+  site.Route("GET", "/page", Body("direct"));
+
+  EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+  // While that lookup is still going, the next fetch fails at once instead of queueing behind it.
+  EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+  EXPECT_EQ(stalling.Connections(), 1);
+  EXPECT_TRUE(SiteTargets().empty());
+  SetTimeoutsForTesting({}, {});
+}
+
+TEST_F(GnomeProxyTest, AProxyNameWithBytesPastAsciiNamesNoProxy) {
+  WriteSettings(
+      "[system/proxy]\nmode='manual'\nignore-hosts=@as []\n\n"
+      "[system/proxy/http]\nhost='127.0.0.1\u00e9'\nport=" +
+      std::to_string(proxy.HttpPort()) + "\n");
+  site.Route("GET", "/page", Body("direct"));
+  ProxyServes("/page", "through the proxy");
+
+  EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+  EXPECT_TRUE(SiteTargets().empty());
+  EXPECT_TRUE(ProxyTargets().empty());
 }
 
 }  // namespace

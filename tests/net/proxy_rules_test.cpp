@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quorvane::net {
 namespace {
 
@@ -39,6 +41,28 @@ TEST(ProxyRules, ProxyServerTextNamesTheProxyOfEachScheme) {
   }
 }
 
+// Settings and script answers come as UTF-16. A character past ASCII once became "?", which
+// turned "127.0.0.1:8080\u00e9" into a working proxy address with a query after it.
+TEST(ProxyRules, CharactersPastAsciiInSettingsNameNoProxy) {
+  struct Case {
+    const wchar_t* proxyServer;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {L"127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {L"127.0.0.1:8080\u00e9", ""},
+      {L"caf\u00e9.lan:1;good.lan:2", "http://good.lan:2"},
+      {L"http=127.0.0.1:80\u2044x", ""},
+      {L"\u4e2d.lan:1", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProxyForScheme(SettingsText(c.proxyServer), "http"), c.expected) << c.expected;
+  }
+  EXPECT_EQ(SettingsText(std::wstring(L"a\0b", 3)),
+            "a\x7F"
+            "b");
+}
+
 TEST(ProxyRules, BypassListSendsMatchingHostsDirectly) {
   struct Case {
     const char* list;
@@ -72,6 +96,10 @@ TEST(ProxyRules, BypassListSendsMatchingHostsDirectly) {
       {"<-loopback>", "http://127.0.0.1:8080/", false},
       {"<-loopback>;<local>", "http://localhost:8080/", true},
       {"<-loopback>;127.0.0.1", "http://127.0.0.1:8080/", true},
+      // Only addresses are loopback: names that start like one go through the proxy.
+      {"", "http://127.0.0.1.example.com/", false},
+      {"", "http://127.example/", false},
+      {"", "http://127.0.0.1234/", false},
       // Odd entries match nothing rather than everything.
       {":", "http://www.example.com/", false},
       {":8080", "http://www.example.com:8080/", false},

@@ -80,6 +80,15 @@ TEST_F(ProxyVariablesTest, WebRequestIgnoresTheVariablesAndTakesTheGivenProxy) {
 
 TEST_F(ProxyVariablesTest, AProxyThatFailsGivesWhatAnUnreachableSiteGives) {
   RawServer stalling([](RawConnection& connection) { connection.Stall(); });
+  RawServer garbling([](RawConnection& connection) {
+    connection.ReadHead();
+    connection.Send("garbage, not an answer\r\n\r\n");
+  });
+  RawServer silentTunnels([](RawConnection& connection) {
+    connection.ReadHead();
+    connection.Send("HTTP/1.1 200 Connection established\r\n\r\n");
+    connection.Stall();
+  });
   testsite::StandInSite refusingTunnels;
   refusingTunnels.Route("CONNECT", site.HttpsHost(), [](const testsite::RecordedRequest&) {
     testsite::Response bad;
@@ -96,6 +105,9 @@ TEST_F(ProxyVariablesTest, AProxyThatFailsGivesWhatAnUnreachableSiteGives) {
       {"refused", "http://127.0.0.1:" + std::to_string(RawServer::ClosedPort()), Http("/page")},
       {"stalls", "http://127.0.0.1:" + std::to_string(stalling.Port()), Http("/page")},
       {"tunnel answered 502", "http://" + refusingTunnels.HttpHost(), Https("/page")},
+      {"answers garbage", "http://127.0.0.1:" + std::to_string(garbling.Port()), Http("/page")},
+      {"tunnel opened, then silence", "http://127.0.0.1:" + std::to_string(silentTunnels.Port()),
+       Https("/page")},
   };
   site.Route("GET", "/page", Body("direct"));
   for (const Case& c : cases) {

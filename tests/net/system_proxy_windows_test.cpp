@@ -223,6 +223,35 @@ TEST_F(InternetOptionsTest, ScriptThatFailsGivesWhatAnUnreachableSiteGives) {
   EXPECT_TRUE(ProxyTargets().empty());
 }
 
+// A script's answer that names no proxy libcurl can use fails the fetch rather than going
+// directly. A character past ASCII once became "?", so that "127.0.0.1:port\u00e9" reached the
+// proxy at 127.0.0.1:port.
+TEST_F(InternetOptionsTest, ScriptAnswersThatNameNoUsableProxyFailTheFetch) {
+  site.Route("GET", "/page", Body("direct"));
+  ProxyServes("/page", "through the proxy");
+  struct Case {
+    const char* name;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"port out of range", "PROXY 127.0.0.1:99999"},
+      {"a character past ASCII", "PROXY " + ProxyAddress() + "\\u00e9"},
+      {"a very long name", "PROXY " + std::string(100000, 'a') + ":1"},
+      {"another scheme of its own", "PROXY ftp://" + ProxyAddress()},
+  };
+  int scriptNumber = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script =
+        ServeScript("answer-" + std::to_string(++scriptNumber),
+                    "function FindProxyForURL(u, h) { return '" + c.answer + "'; }");
+    WriteInternetOptions({false, "", "", script});
+    EXPECT_TRUE(FetchUrl(Http("/page")).empty());
+  }
+  EXPECT_TRUE(PageTargets().empty());
+  EXPECT_TRUE(ProxyTargets().empty());
+}
+
 TEST_F(InternetOptionsTest, WebRequestGoesDirectlyOrThroughTheGivenProxyOnly) {
   std::string script = ServeScript(
       "web-request", "function FindProxyForURL(u, h) { return 'PROXY " + ProxyAddress() + "'; }");
