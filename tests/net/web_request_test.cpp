@@ -66,7 +66,10 @@ TEST_P(HeaderBlockTest, SendsTheCompletedBlockAndWritesItBack) {
   }
   EXPECT_EQ(OwnHeaders(request), expected);
   EXPECT_EQ(request.body, c.wireBody);
-  if (c.method) EXPECT_EQ(method.str(), c.settledMethod);
+  // Braces: EXPECT_EQ is an if-else of its own.
+  if (c.method) {
+    EXPECT_EQ(method.str(), c.settledMethod);
+  }
   if (c.callerHeaders) {
     // The block written back is the caller's text followed by the lines that were added.
     std::string block = c.callerHeaders;
