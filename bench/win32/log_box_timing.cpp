@@ -1,17 +1,19 @@
 // Times the Win32 log box on both controls it can sit on, under Wine, run by hand:
 //   xvfb-run -a cmake/wine-run build/windows/wine-prefix
-//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line]
+//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line] [smallest]
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), and the time for
 // one line of growing length up to 2 MiB shown in the box, split into the write and the
 // painting, and the time to empty the box after it. A size that takes longer than half a minute
 // ends that control's series. Wall time and this process's CPU time are both given: the machine's
-// other load changes the first.
+// other load changes the first. "smallest" runs every step with the least work (20 against 200
+// appends, one line of 16 KiB), as the test suite does to see that the program still runs.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "win32/log_box.h"
 
@@ -125,25 +127,46 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
 
 }  // namespace
 
-// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both).
+// Arguments, in any order: "rich" or "plain" (default both), "appends" or "line" (default both),
+// "smallest".
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  const std::string what = argc > 2 ? argv[2] : "";
+  std::string only;
+  std::string what;
+  bool smallest = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string argument = argv[k];
+    if (argument == "rich" || argument == "plain") {
+      only = argument;
+    } else if (argument == "appends" || argument == "line") {
+      what = argument;
+    } else if (argument == "smallest") {
+      smallest = true;
+    } else {
+      std::fprintf(stderr, "unknown argument: %s\n", argument.c_str());
+      return 2;
+    }
+  }
+  const int fewLines = smallest ? 20 : 2000;
+  const std::vector<size_t> lineSizes =
+      smallest ? std::vector<size_t>{16u << 10}
+               : std::vector<size_t>{16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20};
   UniqueWindow host = MakeHost();
   for (LogControl control : {LogControl::RichEdit, LogControl::PlainEdit}) {
     const char* name = control == LogControl::RichEdit ? "rich" : "plain";
     if (!only.empty() && only != name) continue;
     if (what.empty() || what == "appends") {
-      const Timing small = TimeAppends(host.get(), control, 2000);
-      std::printf("%-5s  2,000 appends: %8.3f s wall, %8.3f s CPU\n", name, small.wall, small.cpu);
+      const Timing small = TimeAppends(host.get(), control, fewLines);
+      std::printf("%-5s %6d appends: %8.3f s wall, %8.3f s CPU\n", name, fewLines, small.wall,
+                  small.cpu);
       std::fflush(stdout);
-      const Timing large = TimeAppends(host.get(), control, 20000);
-      std::printf("%-5s 20,000 appends: %8.3f s wall, %8.3f s CPU; ratio %.2f wall, %.2f CPU\n",
-                  name, large.wall, large.cpu, large.wall / small.wall, large.cpu / small.cpu);
+      const Timing large = TimeAppends(host.get(), control, fewLines * 10);
+      std::printf("%-5s %6d appends: %8.3f s wall, %8.3f s CPU; ratio %.2f wall, %.2f CPU\n", name,
+                  fewLines * 10, large.wall, large.cpu, large.wall / small.wall,
+                  large.cpu / small.cpu);
       std::fflush(stdout);
     }
     if (what.empty() || what == "line") {
-      for (size_t bytes : {16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
+      for (size_t bytes : lineSizes) {
         const Timing one = TimeOneLine(host.get(), control, bytes);
         std::printf("%-5s one line of %4zu KiB: %8.3f s wall, %8.3f s CPU\n", name, bytes >> 10,
                     one.wall, one.cpu);
