@@ -8,7 +8,8 @@
 // the box, split into the write and the painting; and the time to empty the box after each. A
 // size that takes longer than half a minute ends that control's series. Wall time and this
 // process's CPU time are both given: the machine's other load changes the first. "smallest"
-// runs 200 and 2,000 lines and one line of 16 KiB, only to show that the program still works.
+// runs every step with the least work (20 against 200 appends, one line of 16 KiB), as the test
+// suite does to see that the program still runs.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "win32/log_box.h"
 
@@ -143,23 +145,30 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
 
 }  // namespace
 
-// Arguments: "rich" or "plain" (default both), then "appends" or "line" (default both), and
-// "smallest" anywhere.
+// Arguments, in any order: "rich" or "plain" (default both), "appends" or "line" (default both),
+// "smallest".
 int main(int argc, char** argv) {
-  std::string only, what;
+  std::string only;
+  std::string what;
   bool smallest = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "smallest") {
-      smallest = true;
-    } else if (argument == "rich" || argument == "plain") {
+  for (int k = 1; k < argc; ++k) {
+    const std::string argument = argv[k];
+    if (argument == "rich" || argument == "plain") {
       only = argument;
-    } else {
+    } else if (argument == "appends" || argument == "line") {
       what = argument;
+    } else if (argument == "smallest") {
+      smallest = true;
+    } else {
+      std::fprintf(stderr, "unknown argument: %s\n", argument.c_str());
+      return 2;
     }
   }
-  const int fewLines = smallest ? 200 : 2000;
-  const int manyLines = smallest ? 2000 : 20000;
+  const int fewLines = smallest ? 20 : 2000;
+  const int manyLines = fewLines * 10;
+  const std::vector<size_t> lineSizes =
+      smallest ? std::vector<size_t>{16u << 10}
+               : std::vector<size_t>{16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20};
   UniqueWindow host = MakeHost();
   for (LogControl control : {LogControl::PlainEdit, LogControl::RichEdit}) {
     const char* name = control == LogControl::RichEdit ? "rich" : "plain";
@@ -181,7 +190,7 @@ int main(int argc, char** argv) {
       }
     }
     if (what.empty() || what == "line") {
-      for (size_t bytes : {16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20}) {
+      for (size_t bytes : lineSizes) {
         const Timing one = TimeOneLine(host.get(), control, bytes);
         std::printf("%-5s one line of %4zu KiB: %8.3f s wall, %8.3f s CPU\n", name, bytes >> 10,
                     one.wall, one.cpu);

@@ -16,6 +16,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
+namespace {
+
+// A path as UTF-8 for printing: on Windows a path holds wide characters, which "%s" cannot show.
+std::string Printable(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   // Like libFuzzer: an argument is a file or a folder, and a folder is read with everything
@@ -48,11 +58,11 @@ int main(int argc, char** argv) {
                             std::istreambuf_iterator<char>());
     // An input that cannot be read must not pass as an empty one.
     if (!file.is_open() || file.bad()) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      std::fprintf(stderr, "cannot read %s\n", Printable(path).c_str());
       return 1;
     }
     // Printed first, so that the input of a crash is the last line before the report.
-    std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes.size());
+    std::fprintf(stderr, "replaying %s (%zu bytes)\n", Printable(path).c_str(), bytes.size());
     // A copy of exactly the input's size, so that reading past it is caught as in fuzzing,
     // and never a null pointer, also for an empty input.
     std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);

@@ -1,7 +1,9 @@
-# cmake -DSOURCE_DIR=<checkout> -DBINARY_DIR=<fresh build folder> -P check_runtime_only_build.cmake
+# cmake -DSOURCE_DIR=<checkout> -DBINARY_DIR=<fresh build folder> [-DWERROR=ON]
+#       -P check_runtime_only_build.cmake
 # Configures the release preset with everything but the program switched off and every test or
 # benchmark package hidden, then builds the program and checks that no header it read and
-# nothing on its link line belongs to those packages.
+# nothing on its link line belongs to those packages. WERROR is the calling tree's
+# QUORVANE_WERROR: the optimiser's warnings show only in this release build of the program.
 file(REMOVE_RECURSE "${BINARY_DIR}")
 
 set(hidden_packages GTest benchmark pugixml OpenSSL Qt6Test)
@@ -12,7 +14,8 @@ endforeach()
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} --preset release -B "${BINARY_DIR}" -DQUORVANE_BUILD_TESTS=OFF
-          -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_DEMO=OFF ${hide_options}
+          -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_DEMO=OFF -DQUORVANE_WERROR=${WERROR}
+          ${hide_options}
   WORKING_DIRECTORY "${SOURCE_DIR}"
   RESULT_VARIABLE configured
   OUTPUT_VARIABLE configure_output

@@ -24,6 +24,14 @@ using testsite::Certificate;
 using testsite::CertificateRecipe;
 using testsite::MakeCertificate;
 
+// What every route of these tests answers: a plain text that says the connection went through.
+testsite::Response Verified() {
+  testsite::Response answer;
+  answer.contentType = "text/plain";
+  answer.body = "verified";
+  return answer;
+}
+
 // Two authorities of the run: the one a test trusts, and one nobody trusts.
 struct Authorities {
   Certificate trusted = MakeCertificate(Authority("Quorvane trusted test authority"));
@@ -122,11 +130,8 @@ class CertificateCheck : public testing::TestWithParam<CertificateCase> {
     ASSERT_FALSE(served.pem.empty());
     site = std::make_unique<testsite::StandInSite>(std::move(served));
     ASSERT_NE(site->HttpsPort(), 0);
-    testsite::Response verified;
-    verified.contentType = "text/plain";
-    verified.body = "verified";
-    site->Route("GET", "/page", verified);
-    site->Route("POST", "/login", verified);
+    site->Route("GET", "/page", Verified());
+    site->Route("POST", "/login", Verified());
     TrustOnlyCertificateForTesting(c.trust == Trust::kTrustedAuthority ? authorities.trusted.pem
                                                                        : "");
     SetTimeoutsForTesting(5000ms, 5000ms);

@@ -66,6 +66,7 @@ TEST_P(HeaderBlockTest, SendsTheCompletedBlockAndWritesItBack) {
   }
   EXPECT_EQ(OwnHeaders(request), expected);
   EXPECT_EQ(request.body, c.wireBody);
+  // Braces: EXPECT_EQ is an if-else of its own.
   if (c.method) {
     EXPECT_EQ(method.str(), c.settledMethod);
   }

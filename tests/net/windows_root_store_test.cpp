@@ -28,6 +28,14 @@ using testsite::Certificate;
 using testsite::CertificateRecipe;
 using testsite::MakeCertificate;
 
+// What every route of these tests answers: a plain text that says the connection went through.
+testsite::Response Verified() {
+  testsite::Response answer;
+  answer.contentType = "text/plain";
+  answer.body = "verified";
+  return answer;
+}
+
 struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -62,8 +70,8 @@ class SystemRootStore : public testing::Test {
 
   static std::unique_ptr<testsite::StandInSite> SiteWith(Certificate served) {
     auto site = std::make_unique<testsite::StandInSite>(std::move(served));
-    site->Route("GET", "/page", testsite::Response{200, "text/plain", "verified"});
-    site->Route("POST", "/page", testsite::Response{200, "text/plain", "verified"});
+    site->Route("GET", "/page", Verified());
+    site->Route("POST", "/page", Verified());
     return site;
   }
   static Text Address(const testsite::StandInSite& site, const char* host) {

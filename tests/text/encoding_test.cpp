@@ -139,7 +139,7 @@ uint64_t ConversionDigest() {
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
     std::string utf8;
     if (codePoint < 0x80) {
-      utf8 = {static_cast<char>(codePoint)};
+      utf8.push_back(static_cast<char>(codePoint));
     } else if (codePoint < 0x800) {
       utf8 = {static_cast<char>(0xC0 | codePoint >> 6),
               static_cast<char>(0x80 | (codePoint & 0x3F))};

@@ -134,7 +134,8 @@ std::string Dump(const XmlDocument& doc) {
   for (int32_t k = 1; k <= doc.GetNodeCount(); ++k) {
     Text written;
     doc.WriteNodeXml(k, written);
-    out += "\n" + std::to_string(k) + "=" + written.str() + "|" + doc.GetNodeName(k).str();
+    out += '\n';
+    out += std::to_string(k) + "=" + written.str() + "|" + doc.GetNodeName(k).str();
   }
   return out;
 }

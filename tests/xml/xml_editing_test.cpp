@@ -150,7 +150,7 @@ TEST(XmlEditing, ChildrenStayExactThroughDeletionsAndReuse) {
     std::vector<std::string> names(42);
     for (int32_t k = 1; k <= 40; ++k) {
       children.push_back(k);
-      names[static_cast<size_t>(k)] = "c" + std::to_string(k);
+      names[static_cast<size_t>(k)] = std::string("c") + std::to_string(k);
     }
     std::deque<int32_t> freeNumbers;
     uint32_t seed = 12345;
@@ -194,8 +194,10 @@ TEST(XmlEditing, ChildrenStayExactThroughDeletionsAndReuse) {
                                 : -1;
       ASSERT_EQ(doc.FindChild(0, T("<@" + std::to_string(k))), child);
       std::string freeList;
-      for (int32_t n : freeNumbers)
-        freeList += (freeList.empty() ? "" : ",") + std::to_string(n);
+      for (int32_t n : freeNumbers) {
+        if (!freeList.empty()) freeList += ",";
+        freeList += std::to_string(n);
+      }
       ASSERT_EQ(FreeList(doc), freeList);
     }
     Array<XmlNode> nodes;

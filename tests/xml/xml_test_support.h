@@ -28,7 +28,8 @@ inline std::string Describe(const XmlDocument& doc) {
       out += " " + a.name.str() + "=" + a.value.str();
     out += "{" + node.text.str() + "}^" + std::to_string(node.parent) + "(";
     for (int32_t i = 1; i <= node.children.Count(); ++i) {
-      out += (i > 1 ? "," : "") + std::to_string(node.children[i]);
+      if (i > 1) out += ",";
+      out += std::to_string(node.children[i]);
     }
     out += ") ";
   }
@@ -41,8 +42,10 @@ inline std::string FreeList(const XmlDocument& doc) {
   int32_t root = 0;
   doc.ExportNodes(nodes, freeNumbers, root);
   std::string out;
-  for (int32_t n : freeNumbers)
-    out += (out.empty() ? "" : ",") + std::to_string(n);
+  for (int32_t n : freeNumbers) {
+    if (!out.empty()) out += ",";
+    out += std::to_string(n);
+  }
   return out;
 }
 
