@@ -48,7 +48,11 @@ std::optional<std::string> Authority(const Text& url) {
   std::string wire = secure ? "https://" : "http://";
   wire += host.str();
   // An empty port reads as 0, which means the scheme's own port.
-  if (port != 0) wire += ":" + std::to_string(port);
+  // Appended in two steps: MinGW's GCC 12 warns (-Wrestrict) about the temporary of ":" + port.
+  if (port != 0) {
+    wire += ':';
+    wire += std::to_string(port);
+  }
   return wire;
 }
 
