@@ -173,7 +173,9 @@ class HeldActions {
   }
 
   bool Plausible(Stamp stamp) const {
-    if (!hooks_.inputClock) return false;
+    // 0 is no time at all (X's CurrentTime): what another program sends itself may carry it,
+    // and on a machine up for less than the longest wait it would pass for an early stamp.
+    if (stamp == 0 || !hooks_.inputClock) return false;
     const std::optional<Stamp> now = hooks_.inputClock();
     if (!now) return false;
     const Stamp age = *now - stamp;

@@ -175,6 +175,16 @@ TEST_F(HeldActionsTest, AStampFarFromTheClockKeepsHeldActionsFirst) {
   EXPECT_EQ(ran, (std::vector<std::string>{"captcha", "click"}));
 }
 
+TEST_F(HeldActionsTest, AnUnstampedEventKeepsHeldActionsFirst) {
+  // A click another program sent with no time (0), on a machine up for less than five minutes.
+  AskDuringWait("captcha", 100020);
+  Queue("sent click", 0);
+  now = 100500;
+  TakeInput();
+  actions.Drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"captcha", "sent click"}));
+}
+
 TEST_F(HeldActionsTest, OrderHoldsAcrossTheClocksWrap) {
   Queue("click", 0xfffffff0u);
   AskDuringWait("captcha", 0x10u);
