@@ -87,7 +87,8 @@ class X11NestedInputTest : public QObject {
   void cleanup();
   void inputDuringTheLoginsAnswerRunsNested_data();
   void inputDuringTheLoginsAnswerRunsNested();
-  void escapeDuringTheLoginsAnswerClosesAtOnce();
+  void closeDuringTheLoginsAnswerClosesAtOnce_data();
+  void closeDuringTheLoginsAnswerClosesAtOnce();
   void eachPasteTakesTheClipboardOfItsMoment();
   void inputAndAFocusDuringAFetchRunInTheOrderTheyCame_data();
   void inputAndAFocusDuringAFetchRunInTheOrderTheyCame();
@@ -275,13 +276,36 @@ void X11NestedInputTest::inputDuringTheLoginsAnswerRunsNested() {
   QCOMPARE(qobject_cast<QPushButton*>(Widget("按钮1"))->text(), expectedCaption);
 }
 
-void X11NestedInputTest::escapeDuringTheLoginsAnswerClosesAtOnce() {
+void X11NestedInputTest::closeDuringTheLoginsAnswerClosesAtOnce_data() {
+  QTest::addColumn<int>("headersAfter");
+  QTest::addColumn<bool>("byWindowManager");
+  QTest::newRow("Escape") << 0 << false;
+  QTest::newRow("Escape before the headers") << 1000 << false;
+  QTest::newRow("window manager's close") << 0 << true;
+  QTest::newRow("window manager's close before the headers") << 1000 << true;
+}
+
+void X11NestedInputTest::closeDuringTheLoginsAnswerClosesAtOnce() {
+  // The window goes while the login still runs (as soon as the headers come, if they are late),
+  // and the login still ends as it would have.
+  QFETCH(int, headersAfter);
+  QFETCH(bool, byWindowManager);
   CloseWatch closing;
   window_->installEventFilter(&closing);
-  LoginWhile(0ms, [](X11Input& user, const AnswerTimeline& at) {
-    at.InPause(0);
-    user.Press({kEscapeKeysym});
-  });
+  const auto window = static_cast<uint32_t>(window_->winId());
+  LoginWhile(std::chrono::milliseconds(headersAfter),
+             [&](X11Input& user, const AnswerTimeline& at) {
+               if (headersAfter > 0) {
+                 at.BeforeTheAnswer();
+               } else {
+                 at.InPause(0);
+               }
+               if (byWindowManager) {
+                 user.AskToClose(window);
+               } else {
+                 user.Press({kEscapeKeysym});
+               }
+             });
   QVERIFY(closing.closed);
   QVERIFY(closing.handlerRunningAtClose);
   QCOMPARE(QString::fromStdString(Log()), QString::fromStdString(kLoggingIn + kWrongPassword));
