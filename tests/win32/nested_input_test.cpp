@@ -209,12 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                    kLoggingIn + kLoggedOut + kWrongPassword, "密码错误"}),
     [](const testing::TestParamInfo<NestedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
+struct CloseCase {
+  const char* name;
+  int headersAfterMs;
+  bool byCloseCommand;  // the close button's command, as posted by another program
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseRowTest : public NestedInputTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRowTest, ClosesTheWindowWhileTheLoginRuns) {
   HWND window = window_->hwnd();
   std::atomic<bool> hiddenDuringLogin{false};
-  LoginWhile(0ms, [&](const AnswerTimeline& at) {
-    at.InPause(0);
-    PressKeys({VK_ESCAPE});
+  LoginWhile(std::chrono::milliseconds(GetParam().headersAfterMs), [&](const AnswerTimeline& at) {
+    if (GetParam().headersAfterMs > 0) {
+      at.BeforeTheAnswer();
+    } else {
+      at.InPause(0);
+    }
+    if (GetParam().byCloseCommand) {
+      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      PressKeys({VK_ESCAPE});
+    }
     // The window goes from the screen while the login still reads its answer.
     at.InPause(1);
     hiddenDuringLogin = IsWindowVisible(window) == FALSE;
@@ -222,6 +240,15 @@ TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
   EXPECT_TRUE(hiddenDuringLogin);
   EXPECT_EQ(window_->hwnd(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloseRowTest,
+                         testing::Values(CloseCase{"escape", 0, false},
+                                         CloseCase{"escape_before_the_headers", 1000, false},
+                                         CloseCase{"close_command", 0, true},
+                                         CloseCase{"close_command_before_the_headers", 1000, true}),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Copies a text to the clipboard, as another program does when the user copies there.
 void Copy(const std::wstring& text) {
