@@ -73,28 +73,35 @@ class HeldActions {
     if (hooks_.requestDrain) hooks_.requestDrain();
   }
 
-  // Whether input stamped `stamp` needs DeliverInput to keep its place among waiting actions.
-  bool MustOrder(Stamp stamp) const { return !Held() && !waiting_.empty() && Plausible(stamp); }
+  // Whether input stamped `stamp` needs DeliverInput to keep its place among waiting actions, or
+  // behind input whose turn has come but which is not delivered yet.
+  bool MustOrder(Stamp stamp) const {
+    return !Held() && ((!waiting_.empty() && Plausible(stamp)) || InputPending());
+  }
 
   // Delivers one input event the window system stamped `stamp` through `deliver`: the waiting
   // actions asked for before it run first, and a handler it starts runs at once, before the
   // actions asked for after it. A stamp that cannot be of the input clock (the clock of a
   // platform that stamps input otherwise) changes nothing: the input goes as it comes.
   void DeliverInput(Stamp stamp, const std::function<void()>& deliver) {
+    DeliverPendingInput();
     if (!MustOrder(stamp)) {
       deliver();
       return;
     }
-    while (!waiting_.empty() && !Held() && Before(waiting_.front().stamp, stamp))
-      RunFront();
-    if (Held()) {
-      deliver();
-      return;
-    }
-    const bool outer = inputBeforeWaiting_;
-    inputBeforeWaiting_ = true;
-    deliver();
-    inputBeforeWaiting_ = outer;
+    PendingInput input{stamp, &deliver};
+    PendingInput* const outer = pending_;
+    pending_ = &input;
+    DeliverInOrder(input);
+    pending_ = outer;
+  }
+
+  // Delivers the input whose turn has come while an action that came before it runs. That action
+  // may dispatch messages itself (a login reading its answer): the input is the next message
+  // there and runs nested, before whatever came after it. The window's own dispatch calls this
+  // before it takes anything else.
+  void DeliverPendingInput() {
+    if (InputPending()) DeliverInOrder(*pending_);
   }
 
   // Runs the waiting actions, unless handlers are held again (a nested message loop may call it
@@ -106,6 +113,7 @@ class HeldActions {
       if (hooks_.requestDrain) hooks_.requestDrain();
       return;
     }
+    DeliverPendingInput();
     // One at a time: an action may wait on the network itself, and what is held meanwhile
     // queues behind the actions still waiting here.
     while (!waiting_.empty() && !Held()) {
@@ -123,6 +131,32 @@ class HeldActions {
     Stamp stamp = 0;
   };
 
+  // Input on its way, waiting for the actions that came before it.
+  struct PendingInput {
+    Stamp stamp = 0;
+    const std::function<void()>* deliver = nullptr;
+    bool delivered = false;
+  };
+
+  bool InputPending() const { return pending_ != nullptr && !pending_->delivered && !Held(); }
+
+  void DeliverInOrder(PendingInput& input) {
+    while (!input.delivered && !waiting_.empty() && !Held() &&
+           Before(waiting_.front().stamp, input.stamp)) {
+      RunFront();
+    }
+    if (input.delivered) return;
+    input.delivered = true;
+    if (Held()) {
+      (*input.deliver)();
+      return;
+    }
+    const bool outer = inputBeforeWaiting_;
+    inputBeforeWaiting_ = true;
+    (*input.deliver)();
+    inputBeforeWaiting_ = outer;
+  }
+
   // How far from now an input stamp may be and still be of the input clock: input waits for a
   // fetch at most a few minutes, and a platform's own stamps count from the program's start.
   static constexpr Stamp kLongestWait = 5 * 60 * 1000;
@@ -139,7 +173,9 @@ class HeldActions {
   }
 
   bool Plausible(Stamp stamp) const {
-    if (!hooks_.inputClock) return false;
+    // 0 is no time at all (X's CurrentTime): what another program sends itself may carry it,
+    // and on a machine up for less than the longest wait it would pass for an early stamp.
+    if (stamp == 0 || !hooks_.inputClock) return false;
     const std::optional<Stamp> now = hooks_.inputClock();
     if (!now) return false;
     const Stamp age = *now - stamp;
@@ -167,6 +203,8 @@ class HeldActions {
   bool refused_ = false;
   bool inputBeforeWaiting_ = false;
   std::deque<Waiting> waiting_;
+  // The innermost input DeliverInput is delivering.
+  PendingInput* pending_ = nullptr;
 };
 
 // A wait calls the keeper between every step of a transfer, which may be thousands of times a

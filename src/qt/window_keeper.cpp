@@ -154,6 +154,8 @@ void RunWhenHandlersMayRun(std::function<void()> action) {
 
 void ProcessAllWaitingEvents() {
   if (QCoreApplication::instance() == nullptr) return;
+  // Input whose delivery started the running handler's turn came before anything that waits.
+  Held().DeliverPendingInput();
   // The keeper leaves input in a list of the xcb platform's own, which the GLib dispatcher
   // looks at only once it has been woken since its last pass: new events from the X server
   // wake it, held ones do not.

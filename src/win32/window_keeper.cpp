@@ -120,4 +120,6 @@ void RunWhenHandlersMayRun(std::function<void()> action) {
   Held().RunWhenMayRun(std::move(action));
 }
 
+void DeliverPendingInput() { Held().DeliverPendingInput(); }
+
 }  // namespace quorvane::win32

@@ -35,4 +35,9 @@ void RunWhenHandlersMayRun(std::function<void()> action);
 // asked for before it run first, and a handler it starts runs before those asked for after it.
 void DeliverInput(DWORD time, const std::function<void()>& deliver);
 
+// Delivers the input message whose turn has come while an action that came before it runs: that
+// action dispatches messages itself (a login reading its answer), and the message is the first
+// it takes.
+void DeliverPendingInput();
+
 }  // namespace quorvane::win32

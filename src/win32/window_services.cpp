@@ -52,6 +52,8 @@ void DispatchOne(MSG& message) {
 }
 
 void DispatchWaitingMessages() {
+  // Input whose delivery started the running handler's turn came before anything that waits.
+  DeliverPendingInput();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
     if (message.message == WM_QUIT) {

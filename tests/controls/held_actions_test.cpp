@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,11 +39,21 @@ class HeldActionsTest : public testing::Test {
       actions.DeliverInput(stamp, [&] { actions.RunWhenMayRun(Recorder(name)); });
     }
   }
+  // What the window's dispatch between a login's reads takes: all that waits, in order.
+  void Dispatch() {
+    actions.DeliverPendingInput();
+    TakeInput();
+    actions.Drain();
+  }
   std::function<void()> Recorder(const std::string& name) {
     return [this, name] {
       ran.push_back(name);
       if (auto nested = alsoAsks.find(name); nested != alsoAsks.end()) {
         actions.RunWhenMayRun(Recorder(nested->second));
+      }
+      if (readsAnswer.count(name) != 0) {
+        Dispatch();
+        ran.push_back("/" + name);
       }
     };
   }
@@ -51,6 +62,7 @@ class HeldActionsTest : public testing::Test {
   Stamp now = 100000;
   std::deque<std::pair<Stamp, std::string>> windowSystem;
   std::map<std::string, std::string> alsoAsks;  // a handler that asks for another one
+  std::set<std::string> readsAnswer;  // a handler that dispatches what waits, as a login does
   std::vector<std::string> ran;
   int drainRequests = 0;
   int inputAskedFor = 0;  // by a drain, before its actions
@@ -96,6 +108,52 @@ INSTANTIATE_TEST_SUITE_P(Loops, HeldActionsOrderTest,
                            return std::string(info.param.name);
                          });
 
+// A login asked for while a fetch held the handlers (a button pressed by another program), and
+// the user's input after it: the login's reads dispatch what waits, so the input runs nested in
+// the login in the order it came, and so does an action asked for after that input.
+struct NestedCase {
+  const char* name;
+  std::vector<std::pair<std::string, Stamp>> input;  // after the login was asked for
+  std::vector<std::pair<std::string, Stamp>> askedLater;
+  std::vector<std::string> ran;
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldActionsNestedTest : public HeldActionsTest,
+                              public testing::WithParamInterface<NestedCase> {};
+
+TEST_P(HeldActionsNestedTest, InputAfterAHeldLoginRunsNestedInItInOrder) {
+  readsAnswer.insert("login");
+  AskDuringWait("login", 100020);
+  for (const auto& [name, stamp] : GetParam().input)
+    Queue(name, stamp);
+  for (const auto& [name, stamp] : GetParam().askedLater)
+    AskDuringWait(name, stamp);
+  now = 100500;
+  actions.Drain();
+  TakeInput();
+  actions.Drain();
+  EXPECT_EQ(ran, GetParam().ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldActionsNestedTest,
+    testing::Values(NestedCase{"one_click", {{"click", 100030}}, {}, {"login", "click", "/login"}},
+                    NestedCase{"click_then_key",
+                               {{"click", 100030}, {"key", 100040}},
+                               {},
+                               {"login", "click", "key", "/login"}},
+                    NestedCase{"click_then_focus",
+                               {{"click", 100030}},
+                               {{"captcha", 100040}},
+                               {"login", "click", "captcha", "/login"}},
+                    NestedCase{"focus_then_click",
+                               {{"click", 100040}},
+                               {{"captcha", 100030}},
+                               {"login", "captcha", "click", "/login"}}),
+    [](const testing::TestParamInfo<NestedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(HeldActionsTest, WithoutAnInputClockHeldActionsRunBeforeHeldInput) {
   clockReadable = false;
   Queue("click", 100010);
@@ -115,6 +173,16 @@ TEST_F(HeldActionsTest, AStampFarFromTheClockKeepsHeldActionsFirst) {
   TakeInput();
   actions.Drain();
   EXPECT_EQ(ran, (std::vector<std::string>{"captcha", "click"}));
+}
+
+TEST_F(HeldActionsTest, AnUnstampedEventKeepsHeldActionsFirst) {
+  // A click another program sent with no time (0), on a machine up for less than five minutes.
+  AskDuringWait("captcha", 100020);
+  Queue("sent click", 0);
+  now = 100500;
+  TakeInput();
+  actions.Drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"captcha", "sent click"}));
 }
 
 TEST_F(HeldActionsTest, OrderHoldsAcrossTheClocksWrap) {

@@ -122,6 +122,19 @@ void X11Input::FocusBack(uint32_t window) {
   Sync();
 }
 
+void X11Input::AskToClose(uint32_t window) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Intern(connection_, "WM_PROTOCOLS");
+  message.data.data32[0] = Intern(connection_, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&message));
+  Sync();
+}
+
 X11Clipboard::X11Clipboard() {
   int screenNumber = 0;
   connection_ = xcb_connect(nullptr, &screenNumber);

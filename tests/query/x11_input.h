@@ -41,6 +41,8 @@ class X11Input {
   // back to `window`.
   void FocusElsewhere();
   void FocusBack(uint32_t window);
+  // Asks `window` to close, as the window manager does when the user clicks its close button.
+  void AskToClose(uint32_t window);
 
  private:
   uint8_t Keycode(uint32_t keysym);

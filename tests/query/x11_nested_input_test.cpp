@@ -87,9 +87,11 @@ class X11NestedInputTest : public QObject {
   void cleanup();
   void inputDuringTheLoginsAnswerRunsNested_data();
   void inputDuringTheLoginsAnswerRunsNested();
-  void escapeDuringTheLoginsAnswerClosesAtOnce();
+  void closeDuringTheLoginsAnswerClosesAtOnce_data();
+  void closeDuringTheLoginsAnswerClosesAtOnce();
   void eachPasteTakesTheClipboardOfItsMoment();
-  void focusAfterAClickDuringAFetchRunsAfterTheClick();
+  void inputAndAFocusDuringAFetchRunInTheOrderTheyCame_data();
+  void inputAndAFocusDuringAFetchRunInTheOrderTheyCame();
 
  private:
   QWidget* Widget(const char* name) const {
@@ -274,13 +276,36 @@ void X11NestedInputTest::inputDuringTheLoginsAnswerRunsNested() {
   QCOMPARE(qobject_cast<QPushButton*>(Widget("按钮1"))->text(), expectedCaption);
 }
 
-void X11NestedInputTest::escapeDuringTheLoginsAnswerClosesAtOnce() {
+void X11NestedInputTest::closeDuringTheLoginsAnswerClosesAtOnce_data() {
+  QTest::addColumn<int>("headersAfter");
+  QTest::addColumn<bool>("byWindowManager");
+  QTest::newRow("Escape") << 0 << false;
+  QTest::newRow("Escape before the headers") << 1000 << false;
+  QTest::newRow("window manager's close") << 0 << true;
+  QTest::newRow("window manager's close before the headers") << 1000 << true;
+}
+
+void X11NestedInputTest::closeDuringTheLoginsAnswerClosesAtOnce() {
+  // The window goes while the login still runs (as soon as the headers come, if they are late),
+  // and the login still ends as it would have.
+  QFETCH(int, headersAfter);
+  QFETCH(bool, byWindowManager);
   CloseWatch closing;
   window_->installEventFilter(&closing);
-  LoginWhile(0ms, [](X11Input& user, const AnswerTimeline& at) {
-    at.InPause(0);
-    user.Press({kEscapeKeysym});
-  });
+  const auto window = static_cast<uint32_t>(window_->winId());
+  LoginWhile(std::chrono::milliseconds(headersAfter),
+             [&](X11Input& user, const AnswerTimeline& at) {
+               if (headersAfter > 0) {
+                 at.BeforeTheAnswer();
+               } else {
+                 at.InPause(0);
+               }
+               if (byWindowManager) {
+                 user.AskToClose(window);
+               } else {
+                 user.Press({kEscapeKeysym});
+               }
+             });
   QVERIFY(closing.closed);
   QVERIFY(closing.handlerRunningAtClose);
   QCOMPARE(QString::fromStdString(Log()), QString::fromStdString(kLoggingIn + kWrongPassword));
@@ -306,36 +331,68 @@ void X11NestedInputTest::eachPasteTakesTheClipboardOfItsMoment() {
   QCOMPARE(QString::fromStdString(Content(EditBox::编辑框4)), QStringLiteral("second"));
 }
 
-void X11NestedInputTest::focusAfterAClickDuringAFetchRunsAfterTheClick() {
+void X11NestedInputTest::inputAndAFocusDuringAFetchRunInTheOrderTheyCame_data() {
+  QTest::addColumn<QByteArray>("what");
+  QTest::addColumn<std::vector<std::string>>("expectedTargets");
+  QTest::addColumn<QString>("expectedLog");
+  const std::string details = DetailLines(PageWithoutCid());
+  QTest::newRow("click, then focus")
+      << QByteArray("query,focus")
+      << std::vector<std::string>{"/captcha", "/video/av1219760", "/captcha"}
+      << QString::fromStdString(kCaptchaFocused + details + kCaptchaFocused);
+  QTest::newRow("focus, then click")
+      << QByteArray("focus,query")
+      << std::vector<std::string>{"/captcha", "/captcha", "/video/av1219760"}
+      << QString::fromStdString(kCaptchaFocused + kCaptchaFocused + details);
+  // The clear came last: the log it leaves is empty, whatever ran before it.
+  QTest::newRow("clicks around a focus")
+      << QByteArray("query,focus,clear")
+      << std::vector<std::string>{"/captcha", "/video/av1219760", "/captcha"} << QString();
+}
+
+void X11NestedInputTest::inputAndAFocusDuringAFetchRunInTheOrderTheyCame() {
   // The user clicks into the captcha box, which fetches a captcha from a slow site. Meanwhile
-  // the user clicks 查询 and switches to another program and back, which hands the focus to
-  // the captcha box again. The click came first: the query runs before the second captcha.
+  // the user clicks buttons and switches to another program and back, which hands the focus to
+  // the captcha box again and so asks for a second captcha: each runs in the order it came.
+  QFETCH(QByteArray, what);
+  QFETCH(std::vector<std::string>, expectedTargets);
+  QFETCH(QString, expectedLog);
   captchaSlow_ = true;
   std::promise<void> done;
   userDone_ = done.get_future().share();
   const QPoint captcha = OnScreen("编辑框5");
   const QPoint query = OnScreen("按钮2");
+  const QPoint clear = OnScreen("清空内容");
   const auto window = static_cast<uint32_t>(window_->winId());
-  std::jthread user(
-      [arrived = slowCaptchaArrived_.get_future(), &done, captcha, query, window]() mutable {
-        X11Input input;
-        input.Click(captcha);
-        // A request that never comes fails the test, not the program.
-        if (arrived.wait_for(10s) != std::future_status::ready) return;
-        std::this_thread::sleep_for(200ms);
+  const QList<QByteArray> steps = what.split(',');
+  std::jthread user([arrived = slowCaptchaArrived_.get_future(), &done, captcha, query, clear,
+                     window, steps]() mutable {
+    X11Input input;
+    input.Click(captcha);
+    // A request that never comes fails the test, not the program.
+    if (arrived.wait_for(10s) != std::future_status::ready) return;
+    std::this_thread::sleep_for(200ms);
+    for (const QByteArray& step : steps) {
+      if (step == "query") {
         input.Click(query);
+      } else if (step == "clear") {
+        input.Click(clear);
+      } else if (step == "focus") {
         input.FocusElsewhere();
         // Qt takes a window's focus away only once it has stayed away for a moment.
         std::this_thread::sleep_for(700ms);
         input.FocusBack(window);
-        done.set_value();
-      });
-  QTRY_COMPARE_WITH_TIMEOUT(Targets().size(), size_t{3}, 10000);
+        // The focus reaches the window before the next step's input.
+        std::this_thread::sleep_for(200ms);
+      }
+    }
+    done.set_value();
+  });
+  QTRY_COMPARE_WITH_TIMEOUT(Targets().size(), expectedTargets.size(), 10000);
   user.join();
   Settle();
-  QCOMPARE(Targets(), (std::vector<std::string>{"/captcha", "/video/av1219760", "/captcha"}));
-  QCOMPARE(QString::fromStdString(Log()),
-           QString::fromStdString(kCaptchaFocused + DetailLines(page_) + kCaptchaFocused));
+  QCOMPARE(Targets(), expectedTargets);
+  QCOMPARE(QString::fromStdString(Log()), expectedLog);
 }
 
 int main(int argc, char* argv[]) {

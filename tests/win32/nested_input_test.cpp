@@ -209,12 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                    kLoggingIn + kLoggedOut + kWrongPassword, "密码错误"}),
     [](const testing::TestParamInfo<NestedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
+struct CloseCase {
+  const char* name;
+  int headersAfterMs;
+  bool byCloseCommand;  // the close button's command, as posted by another program
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseRowTest : public NestedInputTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRowTest, ClosesTheWindowWhileTheLoginRuns) {
   HWND window = window_->hwnd();
   std::atomic<bool> hiddenDuringLogin{false};
-  LoginWhile(0ms, [&](const AnswerTimeline& at) {
-    at.InPause(0);
-    PressKeys({VK_ESCAPE});
+  LoginWhile(std::chrono::milliseconds(GetParam().headersAfterMs), [&](const AnswerTimeline& at) {
+    if (GetParam().headersAfterMs > 0) {
+      at.BeforeTheAnswer();
+    } else {
+      at.InPause(0);
+    }
+    if (GetParam().byCloseCommand) {
+      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      PressKeys({VK_ESCAPE});
+    }
     // The window goes from the screen while the login still reads its answer.
     at.InPause(1);
     hiddenDuringLogin = IsWindowVisible(window) == FALSE;
@@ -222,6 +240,15 @@ TEST_F(NestedInputTest, EscapeDuringTheLoginsAnswerClosesTheWindowAtOnce) {
   EXPECT_TRUE(hiddenDuringLogin);
   EXPECT_EQ(window_->hwnd(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloseRowTest,
+                         testing::Values(CloseCase{"escape", 0, false},
+                                         CloseCase{"escape_before_the_headers", 1000, false},
+                                         CloseCase{"close_command", 0, true},
+                                         CloseCase{"close_command_before_the_headers", 1000, true}),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Copies a text to the clipboard, as another program does when the user copies there.
 void Copy(const std::wstring& text) {
@@ -253,15 +280,26 @@ TEST_F(NestedInputTest, EachPasteDuringTheLoginsAnswerTakesTheClipboardOfItsMome
   EXPECT_EQ(window_->controls().ReadContent(EditBox::编辑框4), Text("second"));
 }
 
-TEST_F(NestedInputTest, FocusAfterAClickDuringAFetchRunsAfterTheClick) {
-  // The user clicks into the captcha box, which fetches a captcha from a slow site. Meanwhile
-  // the user clicks 查询 and switches to another window and back, which hands the focus to the
-  // captcha box again. The click came first: the query runs before the second captcha.
+// What the user does during a slow captcha fetch: clicks and a switch to another window and back,
+// which hands the focus to the captcha box again and so asks for a second captcha.
+struct OrderCase {
+  const char* name;
+  std::vector<std::string> steps;
+  std::vector<std::string> expectedTargets;
+  std::string expectedLog;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class OrderRowTest : public NestedInputTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderRowTest, InputAndAFocusDuringAFetchRunInTheOrderTheyCame) {
   captchaSlow_ = true;
   std::promise<void> userDone;
   userDone_ = userDone.get_future().share();
   HWND captcha = Control(EditBox::编辑框5);
   HWND query = Control(Button::按钮2);
+  HWND clear = Control(Button::清空内容);
   HWND window = window_->hwnd();
   std::atomic<bool> done{false};
   std::thread user([&, arrived = slowCaptchaArrived_.get_future()]() {
@@ -269,23 +307,49 @@ TEST_F(NestedInputTest, FocusAfterAClickDuringAFetchRunsAfterTheClick) {
     // A request that never comes fails the test, not the program.
     if (arrived.wait_for(10s) != std::future_status::ready) return;
     std::this_thread::sleep_for(200ms);
-    ClickOn(query);
-    // Another program's window comes to the front, and then ours again.
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                 100, 100, nullptr, nullptr, nullptr, nullptr);
-    SetForegroundWindow(other);
-    std::this_thread::sleep_for(300ms);
-    SetForegroundWindow(window);
-    DestroyWindow(other);
+    for (const std::string& step : GetParam().steps) {
+      if (step == "query") {
+        ClickOn(query);
+      } else if (step == "clear") {
+        ClickOn(clear);
+      } else if (step == "focus") {
+        // Another program's window comes to the front, and then ours again.
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                     100, 100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(other);
+        std::this_thread::sleep_for(300ms);
+        SetForegroundWindow(window);
+        DestroyWindow(other);
+        std::this_thread::sleep_for(200ms);
+      }
+    }
     userDone.set_value();
     done = true;
   });
-  PumpUntil([&] { return done && Targets().size() >= 3; });
+  PumpUntil([&] { return done && Targets().size() >= GetParam().expectedTargets.size(); });
   user.join();
   PumpUntil([] { return false; }, 500ms);
-  EXPECT_EQ(Targets(), (std::vector<std::string>{"/captcha", "/video/av1219760", "/captcha"}));
-  ExpectLog(kCaptchaFocused + query_test::DetailLines(PageWithoutCid()) + kCaptchaFocused);
+  EXPECT_EQ(Targets(), GetParam().expectedTargets);
+  ExpectLog(GetParam().expectedLog);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OrderRowTest,
+    testing::Values(
+        OrderCase{"click_then_focus",
+                  {"query", "focus"},
+                  {"/captcha", "/video/av1219760", "/captcha"},
+                  kCaptchaFocused + query_test::DetailLines(PageWithoutCid()) + kCaptchaFocused},
+        OrderCase{"focus_then_click",
+                  {"focus", "query"},
+                  {"/captcha", "/captcha", "/video/av1219760"},
+                  kCaptchaFocused + kCaptchaFocused + query_test::DetailLines(PageWithoutCid())},
+        // The clear came last: the log it leaves is empty, whatever ran before it.
+        OrderCase{"clicks_around_a_focus",
+                  {"query", "focus", "clear"},
+                  {"/captcha", "/video/av1219760", "/captcha"},
+                  ""}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::win32::test
