@@ -14,6 +14,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-cjk | fonts-wqy-microhei, libproxy1-plugin-gsettings, libproxy1-plugin-kconfig")
 set(CPACK_STRIP_FILES ON)
+# The folders CPack stages the files in take the mode the packer's umask leaves, and the package
+# keeps it: drwx------ under umask 077, a package that differs and folders only root can read
+# once installed. Set right after staging (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS does not
+# reach the folders CPack makes itself).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-folder-modes.cmake)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+find_program(QUORVANE_PERL perl REQUIRED)
+set(CPACK_QUORVANE_PERL ${QUORVANE_PERL})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-deb-member-modes.cmake)
 set(CPACK_QUORVANE_SOURCE_DATE_EPOCH ${QUORVANE_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-source-date.cmake)
 # CPack indents the lines after the first and turns an empty one into Debian's " .".

@@ -28,7 +28,9 @@ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_DEMO=OFF -DQUORVANE_BUILD_BENCH=OFF \
   >"$build_dir.configure.log" 2>&1 || { cat "$build_dir.configure.log"; exit 1; }
 rm -f "$build_dir"/quorvane_*.deb
-cmake --build "$build_dir" --target package -j 2 >"$build_dir.build.log" 2>&1 ||
+# Packed under a strict umask: the package must not carry it (folders only root can read, and
+# bytes that differ from a package packed under 022).
+(umask 077 && cmake --build "$build_dir" --target package -j 2) >"$build_dir.build.log" 2>&1 ||
   { tail -n 50 "$build_dir.build.log"; exit 1; }
 debs=("$build_dir"/quorvane_*.deb)
 deb=${debs[0]}
@@ -90,6 +92,12 @@ done | awk '{ print $4 " " $5 }' | sort -u)
 if [ "$member_times" != "$commit_time" ]; then
   echo "the package's members are not all dated $commit_time, the commit's time:"
   echo "$member_times"
+  exit 1
+fi
+folder_modes=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | awk '/^d/ { print $1 }' | sort -u)
+member_modes=$(ar tv "$deb" | awk '{ print $1 }' | sort -u)
+if [ "$folder_modes" != drwxr-xr-x ] || [ "$member_modes" != rw-r--r-- ]; then
+  echo "packed under umask 077, the package's folders are $folder_modes and its members $member_modes"
   exit 1
 fi
 appstreamcli validate --no-net "$contents/usr/share/metainfo/org.quorvane.Quorvane.metainfo.xml"

@@ -79,39 +79,50 @@ installed_files() { ls -A "$unix_install_dir" 2>/dev/null | LC_ALL=C sort || tru
 # start, with the folder when nothing else is in it; wineboot -r does what that start does.
 restart_windows() { in_wine wineboot.exe -r >/dev/null 2>&1 || fail "wineboot -r failed"; }
 
-# --- A drive's root as the folder: refused with the code of a refused install, nothing written
-# there or anywhere else.
-for root in 'C:\' 'C:/' 'C:\\' 'C:'; do
+# --- A folder it cannot use: refused with the code of a refused install, nothing written there
+# or anywhere else. NSIS itself would put all but the quoted one aside and install into the
+# default folder: a drive's root, a relative folder (with and without a drive), a drive that
+# does not exist, a name with a character Windows does not allow (NSIS drops it), a folder that
+# cannot be made because a file is in the way.
+for folder in 'C:\' 'C:/' 'C:\\' 'C:' 'Apps\Quorvane' 'My Apps\Quorvane' 'C:Quorvane' \
+  'Q:\Quorvane' 'C:\Apps\Quor<vane' 'C:\windows\win.ini\Quorvane'; do
   code=0
-  in_wine "$setup" /S "/D=$root" || code=$?
-  expect_equal "the silent install's exit code for /D=$root" 2 "$code"
-  [ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "/D=$root installed into the drive's root"
-  [ ! -e "$unix_install_dir" ] || fail "/D=$root installed into the default folder"
+  in_wine "$setup" /S "/D=$folder" || code=$?
+  expect_equal "the silent install's exit code for /D=$folder" 2 "$code"
+  [ ! -e "$prefix/drive_c/quorvane.exe" ] || fail "/D=$folder installed into the drive's root"
+  [ ! -e "$unix_install_dir" ] || fail "/D=$folder installed into the default folder"
+  [ -z "$(find "$prefix/drive_c" -name quorvane.exe -print -quit)" ] || fail "/D=$folder installed somewhere"
 done
 stop_if_failed
 
 # --- A folder with spaces, quoted as launchers pass it ("/D=C:\Program Files\My Apps\Quorvane",
-# as Wine quotes an argument with a space): installed there and nowhere else, and removed again
-# by the quiet uninstall command, which returns only once that is done.
-custom_dir='C:\Program Files\My Apps\Quorvane'
-unix_custom_dir="$prefix/drive_c/Program Files/My Apps/Quorvane"
-code=0
-in_wine "$setup" /S "/D=$custom_dir" || code=$?
-expect_equal "the silent install's exit code for a quoted /D=" 0 "$code"
-expect_equal "the files installed with a quoted /D=" "$installed" "$(ls -A "$unix_custom_dir" 2>/dev/null | LC_ALL=C sort)"
-[ ! -e "$unix_install_dir" ] || fail "a quoted /D= installed into the default folder"
-custom_entry=$(registry_view 64)
-grep -qxF "InstallLocation=REG_SZ:$custom_dir" <<<"$custom_entry" ||
-  fail "a quoted /D= left another InstallLocation: $(grep InstallLocation <<<"$custom_entry")"
-code=0
-result=$(probe run 120 "$(sed -n 's/^QuietUninstallString=REG_SZ://p' <<<"$custom_entry")") || code=$?
-expect_equal "the quiet uninstall of the quoted /D= folder" "left-running=0 exit=0" "$result exit=$code"
-expect_equal "the quoted /D= folder before the restart" uninstall.exe "$(ls -A "$unix_custom_dir" 2>/dev/null)"
-restart_windows
-[ ! -e "$unix_custom_dir" ] || fail "the quoted /D= folder is left: $(ls -A "$unix_custom_dir" | tr '\n' ' ')"
-expect_equal "the entry after uninstalling the quoted /D= folder" missing "$(registry_view 64)"
-rm -rf "$prefix/drive_c/Program Files/My Apps"
-stop_if_failed
+# as Wine quotes an argument with a space), and one written with forward slashes and a trailing
+# one, which NSIS itself would put aside: installed there and nowhere else, and removed again by
+# the quiet uninstall command, which returns only once that is done.
+# Each case: the folder as given, and as Windows then names it.
+for case in 'C:\Program Files\My Apps\Quorvane|C:\Program Files\My Apps\Quorvane' \
+  'C:/Apps/Quorvane/|C:\Apps\Quorvane'; do
+  given=${case%%|*} custom_dir=${case#*|}
+  unix_custom_dir="$prefix/drive_c/${custom_dir#C:\\}"
+  unix_custom_dir=${unix_custom_dir//\\//}
+  code=0
+  in_wine "$setup" /S "/D=$given" || code=$?
+  expect_equal "the silent install's exit code for /D=$given" 0 "$code"
+  expect_equal "the files installed with /D=$given" "$installed" "$(ls -A "$unix_custom_dir" 2>/dev/null | LC_ALL=C sort)"
+  [ ! -e "$unix_install_dir" ] || fail "/D=$given installed into the default folder"
+  custom_entry=$(registry_view 64)
+  grep -qxF "InstallLocation=REG_SZ:$custom_dir" <<<"$custom_entry" ||
+    fail "/D=$given left another InstallLocation: $(grep InstallLocation <<<"$custom_entry")"
+  code=0
+  result=$(probe run 120 "$(sed -n 's/^QuietUninstallString=REG_SZ://p' <<<"$custom_entry")") || code=$?
+  expect_equal "the quiet uninstall of /D=$given" "left-running=0 exit=0" "$result exit=$code"
+  expect_equal "the folder of /D=$given before the restart" uninstall.exe "$(ls -A "$unix_custom_dir" 2>/dev/null)"
+  restart_windows
+  [ ! -e "$unix_custom_dir" ] || fail "the folder of /D=$given is left: $(ls -A "$unix_custom_dir" | tr '\n' ' ')"
+  expect_equal "the entry after uninstalling /D=$given" missing "$(registry_view 64)"
+  rm -rf "$prefix/drive_c/Program Files/My Apps" "$prefix/drive_c/Apps"
+  stop_if_failed
+done
 
 # --- Silent install.
 started=$SECONDS
