@@ -250,32 +250,58 @@ INSTANTIATE_TEST_SUITE_P(Rows, CloseRowTest,
                            return std::string(info.param.name);
                          });
 
-// Copies a text to the clipboard, as another program does when the user copies there.
-void Copy(const std::wstring& text) {
-  if (OpenClipboard(nullptr) == FALSE) return;
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+// The clipboard's text now; empty when it holds none or cannot be opened.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == FALSE) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
   }
   CloseClipboard();
+  return text;
+}
+
+// Copies a text to the clipboard, as another program does when the user copies there, and
+// returns once the clipboard holds it. Wine's clipboard manager, which mirrors the clipboard to
+// the X server's selections, holds the clipboard for moments of its own (just after Wine starts
+// above all), when opening it fails; a user's copy is simply tried again then.
+bool Copy(const std::wstring& text) {
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (OpenClipboard(nullptr) != FALSE) {
+      EmptyClipboard();
+      const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+      if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+      }
+      CloseClipboard();
+      if (ClipboardText() == text) return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
 }
 
 TEST_F(NestedInputTest, EachPasteDuringTheLoginsAnswerTakesTheClipboardOfItsMoment) {
   HWND account = Control(EditBox::编辑框3);
   HWND password = Control(EditBox::编辑框4);
-  Copy(L"first");
+  ASSERT_TRUE(Copy(L"first"));
+  bool copiedSecond = false;
   LoginWhile(0ms, [&](const AnswerTimeline& at) {
     at.InPause(0);
     ClickOn(account);
     PressKeys({VK_CONTROL, 'V'});
     at.InPause(1);
-    Copy(L"second");
+    copiedSecond = Copy(L"second");
     ClickOn(password);
     PressKeys({VK_CONTROL, 'V'});
   });
+  EXPECT_TRUE(copiedSecond);
   EXPECT_EQ(WindowTextUtf8(account), "demofirst");
   EXPECT_EQ(window_->controls().ReadContent(EditBox::编辑框4), Text("second"));
 }
