@@ -4,12 +4,13 @@
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), appended as one
 // handler does (back to back, then the window paints) and with a paint after every 100 lines
-// (as many short handlers do); the time for one line of growing length up to 2 MiB shown in
-// the box, split into the write and the painting; and the time to empty the box after each. A
-// size that takes longer than half a minute ends that control's series. Wall time and this
-// process's CPU time are both given: the machine's other load changes the first. "smallest"
-// runs every step with the least work (20 against 200 appends, one line of 16 KiB), as the test
-// suite does to see that the program still runs.
+// (as many short handlers do), and then a key typed at the end of the full box; the time for
+// one line of growing length up to 2 MiB shown in the box, split into the write and the
+// painting; and the time to empty the box after each. A size that takes longer than half a
+// minute ends that control's series. Wall time and this process's CPU time are both given: the
+// machine's other load changes the first. "smallest" runs every step with the least work (20
+// against 200 appends, one line of 16 KiB), as the test suite does to see that the program
+// still runs.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -100,6 +101,17 @@ Timing TimeEmptying(LogBox& box) {
   });
 }
 
+// Wall time per key the user types at the end of the box: each key looks at the characters
+// around the caret, which must not cost a copy of the whole log.
+double MillisecondsPerKey(LogBox& box, int keys) {
+  SendMessageW(box.hwnd(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  const Timing typed = Time([&] {
+    for (int k = 0; k < keys; ++k)
+      SendMessageW(box.hwnd(), WM_CHAR, L'x', 1);
+  });
+  return typed.wall * 1000 / keys;
+}
+
 // How the window paints between the appended lines.
 enum class Painting { AtTheEnd, Every100Lines };
 
@@ -119,10 +131,11 @@ Timing TimeAppends(HWND host, LogControl control, int lines, Painting painting) 
     Pump();
   });
   const double grown = WorkingSetKib() - memoryBefore;
+  const double perKey = MillisecondsPerKey(*box, 100);
   std::printf(
-      "      (working set +%.1f MiB, %.2f KiB a line; emptying the box after %d lines: "
-      "%.3f s wall)\n",
-      grown / 1024, grown / lines, lines, TimeEmptying(*box).wall);
+      "      (working set +%.1f MiB, %.2f KiB a line; typing at the end %.3f ms a key; emptying "
+      "the box after %d lines: %.3f s wall)\n",
+      grown / 1024, grown / lines, perKey, lines, TimeEmptying(*box).wall);
   return appended;
 }
 

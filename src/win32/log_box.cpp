@@ -156,6 +156,24 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
   const bool rich = box->control_ == LogControl::RichEdit;
   const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
+  // Text that others put in, or the user types, may hold the characters a piece break starts
+  // with; an input method's text is not seen before it goes in.
+  switch (message) {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+      if (wParam == 0x2060 || wParam == 0x200B) box->mayHoldPieceMarks_ = true;
+      break;
+    case WM_IME_COMPOSITION:
+      box->mayHoldPieceMarks_ = true;
+      break;
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+      if (lParam != 0 && HasPieceMarkCharacter(reinterpret_cast<const wchar_t*>(lParam)))
+        box->mayHoldPieceMarks_ = true;
+      break;
+    default:
+      break;
+  }
   switch (message) {
     case WM_KEYDOWN:
       // Users expect Ctrl+A to select all; the plain edit control does not do it by itself.
@@ -332,8 +350,15 @@ std::wstring LogBox::SelectedText() const {
   SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   if (start >= end) return {};
-  return WithLineBreaks(WithoutPieceBreaks(ShownText(), PieceBreakFor(control_), start, end),
-                        L"\r\n");
+  // Only the selection is read, with enough on either side to see a piece break it cuts through.
+  const std::wstring pieceBreak = PieceBreakFor(control_);
+  const LONG margin = static_cast<LONG>(pieceBreak.size());
+  const LONG from = std::max<LONG>(0, static_cast<LONG>(start) - margin);
+  const std::wstring around = TextRange(from, static_cast<LONG>(end) + margin);
+  return WithLineBreaks(
+      WithoutPieceBreaks(around, pieceBreak, static_cast<size_t>(static_cast<LONG>(start) - from),
+                         static_cast<size_t>(static_cast<LONG>(end) - from)),
+      L"\r\n");
 }
 
 bool LogBox::HasSelection() const {
@@ -386,12 +411,25 @@ void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
 std::wstring LogBox::TextRange(LONG from, LONG to) const {
   const RawAccess raw(*this);
   if (control_ == LogControl::PlainEdit) {
-    // The plain edit control gives its text only whole; it serves for comparison only.
-    std::wstring all(static_cast<size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
-    all.resize(
-        static_cast<size_t>(GetWindowTextW(window_, all.data(), static_cast<int>(all.size()))));
-    if (static_cast<size_t>(from) >= all.size()) return {};
-    return all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    // The multi-line edit control lends out its own buffer, to be read while it is locked: the
+    // few characters around the caret for each key the user presses, or a selection, without a
+    // copy of the whole log.
+    const size_t length = static_cast<size_t>(std::max(0, GetWindowTextLengthW(window_)));
+    const auto memory = reinterpret_cast<HLOCAL>(SendMessageW(window_, EM_GETHANDLE, 0, 0));
+    const auto* chars =
+        memory != nullptr ? static_cast<const wchar_t*>(LocalLock(memory)) : nullptr;
+    if (chars == nullptr) {
+      const std::wstring all = ShownText();
+      if (from < 0 || static_cast<size_t>(from) >= all.size()) return {};
+      return all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    }
+    const size_t held = std::min(length, LocalSize(memory) / sizeof(wchar_t));
+    std::wstring range;
+    if (from >= 0 && from < to && static_cast<size_t>(from) < held)
+      range.assign(chars + from,
+                   std::min(held, static_cast<size_t>(to)) - static_cast<size_t>(from));
+    LocalUnlock(memory);
+    return range;
   }
   std::wstring range(static_cast<size_t>(to - from) + 1, L'\0');
   TEXTRANGEW how{{from, to}, range.data()};
@@ -401,6 +439,7 @@ std::wstring LogBox::TextRange(LONG from, LONG to) const {
 }
 
 void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
+  if (!mayHoldPieceMarks_) return;
   DWORD start = 0, end = 0;
   SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
@@ -440,6 +479,7 @@ void LogBox::Paste() {
   // Wine's rich edit control in plain-text mode would replace the whole text with what it
   // pastes; the box puts the clipboard's text in place of the selection itself.
   const std::wstring text = ClipboardText(window_);
+  if (HasPieceMarkCharacter(text)) mayHoldPieceMarks_ = true;
   if (!text.empty())
     ReplaceSelection(window_, control_, WithLineBreaks(text, LineBreakOf(control_)), true);
 }
@@ -478,6 +518,7 @@ void LogBox::Write(const Text& text) {
   held_ = Text();
   const RawAccess raw(*this);
   const std::wstring wide = Shown(text, PieceColumn{});
+  mayHoldPieceMarks_ = HasPieceMarkCharacter(wide);
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());
@@ -547,6 +588,7 @@ void LogBox::Flush() {
   const LONG taken = join ? tailShown_ : 0;
   const std::wstring wide =
       join ? Shown(Text(tail_) + lines, tailColumn_) : Shown(lines, endColumn_);
+  if (HasPieceMarkCharacter(wide)) mayHoldPieceMarks_ = true;
   ReplaceEnd(taken, wide);
   EndProgramWrite();
   lastFlushTook_ = std::chrono::steady_clock::now() - start;

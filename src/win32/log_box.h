@@ -130,7 +130,8 @@ class LogBox {
   // Replaces the last `shown` characters with `wide` (already as the control shows it), as one
   // program write that cannot be undone.
   void ReplaceEnd(LONG shown, const std::wstring& wide);
-  // What the control holds from `from` to `to` (as the selection counts), cut short at its end.
+  // What the control holds from `from` to `to` (as the selection counts), cut short at its end,
+  // read without copying the rest.
   std::wstring TextRange(LONG from, LONG to) const;
   // Moves the selection out of the inside of a piece break before the user's edit, so that the
   // edit takes the break whole or not at all; `deleteKey` is VK_BACK, VK_DELETE or 0.
@@ -158,6 +159,10 @@ class LogBox {
   PieceColumn tailColumn_;
   PieceColumn endColumn_;
   std::wstring accessibleName_;
+  // Whether the control may hold a character a piece break starts with. While it holds none, a
+  // key needs no look at the text around the caret: no key the user types in a log of plain
+  // lines reads the control's text.
+  bool mayHoldPieceMarks_ = false;
   // The appended lines not yet in the control, and when the first of them came.
   Text held_;
   std::chrono::steady_clock::time_point heldSince_;

@@ -66,6 +66,10 @@ std::wstring InPieces(std::wstring_view text, PieceColumn& column, std::wstring_
   return out;
 }
 
+bool HasPieceMarkCharacter(std::wstring_view text) {
+  return text.find_first_of(kPieceMark) != std::wstring_view::npos;
+}
+
 std::wstring WithoutPieceBreaks(std::wstring_view shown, std::wstring_view pieceBreak, size_t from,
                                 size_t to) {
   to = std::min(to, shown.size());

@@ -42,6 +42,10 @@ std::wstring PieceBreakOf(std::wstring_view lineBreak);
 // afterwards where the text's last line does.
 std::wstring InPieces(std::wstring_view text, PieceColumn& column, std::wstring_view pieceBreak);
 
+// Whether `text` holds either character a piece break starts with: text without them cannot
+// make one, wherever it goes.
+bool HasPieceMarkCharacter(std::wstring_view text);
+
 // The characters of `shown` from `from` to `to` (cut short at its end) that are not part of a
 // piece break: what was written there. A piece break that the range cuts through is left out
 // whole; the pair that starts one goes also where the user has deleted the line break after it.

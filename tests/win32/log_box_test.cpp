@@ -370,12 +370,25 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       {"typed after both", 2, 'Q', L'q', piece + "q" + Unbroken(rest)},
       {"Enter after both", 2, VK_RETURN, L'\r', piece + "\r\n" + Unbroken(rest)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box_->Write(Text(Unbroken(kLogPieceLength + rest)));
-    Send(EM_SETSEL, kLogPieceLength + c.pastPiece, kLogPieceLength + c.pastPiece);
-    Press(c.key, c.character);
-    EXPECT_TRUE(box_->Read().str() == c.readBack) << box_->Read().str().substr(kLogPieceLength - 2);
+  // The line comes whole, or appended after a short log (so that the box held no break before).
+  for (const bool appended : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (appended ? ", appended" : ", written"));
+      const std::string before = appended ? "short\r\n" : "";
+      // The rich edit control counts a line break as one character.
+      const int shownBefore = appended ? (box_->control() == LogControl::RichEdit ? 6 : 7) : 0;
+      if (appended) {
+        box_->Write(Text(before));
+        box_->Append(Text(Unbroken(kLogPieceLength + rest)));
+      } else {
+        box_->Write(Text(Unbroken(kLogPieceLength + rest)));
+      }
+      const int at = shownBefore + kLogPieceLength + c.pastPiece;
+      Send(EM_SETSEL, static_cast<WPARAM>(at), at);
+      Press(c.key, c.character);
+      EXPECT_TRUE(box_->Read().str() == before + c.readBack)
+          << box_->Read().str().substr(before.size() + kLogPieceLength - 2);
+    }
   }
 }
 
