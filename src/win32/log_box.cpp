@@ -137,7 +137,8 @@ std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& p
   return box;
 }
 
-LogBox::LogBox(HWND window, LogControl control) : window_(window), control_(control) {}
+LogBox::LogBox(HWND window, LogControl control)
+    : window_(window), control_(control), mayHoldPieceMarks_(control == LogControl::RichEdit) {}
 
 LogBox::~LogBox() {
   if (window_ == nullptr) return;
@@ -161,6 +162,7 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_CHAR:
     case WM_IME_CHAR:
+    case WM_UNICHAR:
       if (wParam == 0x2060 || wParam == 0x200B) box->mayHoldPieceMarks_ = true;
       break;
     case WM_IME_COMPOSITION:
@@ -223,6 +225,10 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_IME_CHAR:
       box->KeepOutOfPieceBreaks(0);
       break;
+    // A character another program sends as UTF-32, which the control types in itself.
+    case WM_UNICHAR:
+      if (wParam >= L' ' && wParam != UNICODE_NOCHAR) box->KeepOutOfPieceBreaks(0);
+      break;
     case WM_COPY:
       box->Copy();
       return 0;
@@ -243,6 +249,8 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       if (GetClipboardSequenceNumber() != before && !selected.empty())
         SetClipboardText(window, selected);
+      // The menu pastes without a message the box sees either.
+      if (HasPieceMarkCharacter(ClipboardText(window))) box->mayHoldPieceMarks_ = true;
       return result;
     }
     case WM_GETTEXT:
@@ -518,7 +526,7 @@ void LogBox::Write(const Text& text) {
   held_ = Text();
   const RawAccess raw(*this);
   const std::wstring wide = Shown(text, PieceColumn{});
-  mayHoldPieceMarks_ = HasPieceMarkCharacter(wide);
+  mayHoldPieceMarks_ = control_ == LogControl::RichEdit || HasPieceMarkCharacter(wide);
   const PausedDrawing paused(window_);
   if (control_ == LogControl::PlainEdit) {
     SetWindowTextW(window_, wide.c_str());

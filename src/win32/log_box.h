@@ -161,8 +161,9 @@ class LogBox {
   std::wstring accessibleName_;
   // Whether the control may hold a character a piece break starts with. While it holds none, a
   // key needs no look at the text around the caret: no key the user types in a log of plain
-  // lines reads the control's text.
-  bool mayHoldPieceMarks_ = false;
+  // lines reads the control's text. Always so for the rich edit control, which takes text in
+  // more ways than the box follows (streams, drops).
+  bool mayHoldPieceMarks_;
   // The appended lines not yet in the control, and when the first of them came.
   Text held_;
   std::chrono::steady_clock::time_point heldSince_;

@@ -507,19 +507,21 @@ TEST_P(WindowLogBoxTest, WindowTextIsTheTextAsWritten) {
 // Text an input method commits at a piece break goes in as the user typed it, as a typed
 // character does. (Wine's input context could not be made to hand the edit control a
 // composition's result here; the box guards that path the same way.)
+// The same for a character another program sends as UTF-32.
 TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
-  for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
-    SCOPED_TRACE(pastEnd);
-    const BrokenLine line = WriteBrokenLine(*box_);
-    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
-    // The system makes it the character it stands for.
-    Send(WM_IME_CHAR, L'中', 1);
-    PumpMessages();
-    std::string expected = line.text;
-    expected.insert(static_cast<size_t>(kLogPieceLength), "\xD6\xD0");
-    EXPECT_TRUE(box_->Read().str() == expected)
-        << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
-  }
+  for (const UINT message : {WM_IME_CHAR, WM_UNICHAR})
+    for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
+      SCOPED_TRACE(std::to_string(message) + " " + std::to_string(pastEnd));
+      const BrokenLine line = WriteBrokenLine(*box_);
+      Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
+      // The system makes it the character it stands for.
+      Send(message, L'中', 1);
+      PumpMessages();
+      std::string expected = line.text;
+      expected.insert(static_cast<size_t>(kLogPieceLength), "\xD6\xD0");
+      EXPECT_TRUE(box_->Read().str() == expected)
+          << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
+    }
 }
 
 // Lines appended in one go are held back, and whatever reads the box finds them: Read(), the
