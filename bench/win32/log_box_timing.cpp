@@ -6,7 +6,7 @@
 // handler does (back to back, then the window paints) and with a paint after every 100 lines
 // (as many short handlers do), and then a key typed at the end of the full box; the time for
 // one line of growing length up to 2 MiB shown in the box, split into the write and the
-// painting; and the time to empty the box after each. A size that takes longer than half a
+// painting, and a key typed after it; and the time to empty the box after each. A size that takes longer than half a
 // minute ends that control's series. Wall time and this process's CPU time are both given: the
 // machine's other load changes the first. "smallest" runs every step with the least work (20
 // against 200 appends, one line of 16 KiB), as the test suite does to see that the program
@@ -150,9 +150,12 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
     UpdateWindow(box->hwnd());
     Pump();
   });
+  const double perKey = MillisecondsPerKey(*box, 20);
   const Timing clear = TimeEmptying(*box);
-  std::printf("      (insert %.3f s wall, paint %.3f s wall, emptying the box %.3f s wall)\n",
-              insert.wall, paint.wall, clear.wall);
+  std::printf(
+      "      (insert %.3f s wall, paint %.3f s wall, typing at the end %.3f ms a key, emptying "
+      "the box %.3f s wall)\n",
+      insert.wall, paint.wall, perKey, clear.wall);
   return {insert.wall + paint.wall, insert.cpu + paint.cpu};
 }
 
