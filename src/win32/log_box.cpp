@@ -554,14 +554,26 @@ void LogBox::Append(const Text& line) {
     EndProgramWrite();
     return;
   }
+  // A line of megabytes goes in as slices, each held as a line of its own would be: the window
+  // is kept alive between their insertions rather than held for seconds by one, and what the box
+  // shows is the same, as each write joins the next.
+  std::string_view rest = line.view();
+  while (rest.size() > kLongLineSlice) {
+    Hold(Text(rest.substr(0, kLongLineSlice)));
+    rest.remove_prefix(kLongLineSlice);
+    Flush();
+    KeepWindowAlive();
+  }
+  Hold(Text(rest));
+}
+
+void LogBox::Hold(const Text& line) {
   const auto now = std::chrono::steady_clock::now();
   if (held_.empty()) {
-    held_ = line;
     heldSince_ = now;
     // The paint this asks for puts the lines in, once the handler returns or the window is
     // kept alive.
     if (IsWindowVisible(window_)) InvalidateRect(window_, nullptr, FALSE);
-    return;
   }
   held_ += line;
   // Each insertion costs Wine's control time that grows with the log; holding the lines at least

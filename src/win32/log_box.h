@@ -76,6 +76,13 @@ class LogBox {
   // The lines held back go into the control now.
   void Flush();
 
+  // The most bytes held back before they go in, whatever the time, and the size of the slices
+  // a longer line goes in as: 200,000 logged segments took 23 to 28 s in insertions of 1 MiB,
+  // 31 to 38 s in insertions of 256 KiB, and the window answered within 1.8 s throughout
+  // (bench/win32/query_log_timing.cpp).
+  static constexpr size_t kMostHeldBytes = 1024 * 1024;
+  static constexpr size_t kLongLineSlice = 256 * 1024;
+
   // Replaces everything: CR LF, a lone CR and a lone LF each become one line break. The user's
   // undo history goes with the old text. Afterwards the box shows its first line with the caret
   // at the start.
@@ -97,10 +104,6 @@ class LogBox {
   // The longest a held-back line waits while a handler keeps appending, unless putting the lines
   // in takes long.
   static constexpr std::chrono::milliseconds kLongestHold{100};
-  // The most bytes held back before they go in, whatever the time: 200,000 logged segments
-  // took 23 to 28 s in insertions of 1 MiB, 31 to 38 s in insertions of 256 KiB, and the
-  // window answered within 1.8 s throughout (bench/win32/query_log_timing.cpp).
-  static constexpr size_t kMostHeldBytes = 1024 * 1024;
 
   // While one lives, the box's own messages reach the control as they are, unread by the
   // subclass.
@@ -145,6 +148,8 @@ class LogBox {
   // the write's open end noted for the next append.
   std::wstring Shown(const Text& written, PieceColumn column);
   void EndProgramWrite();
+  // Holds back a line, or a slice of one, and puts what is held in once there is enough of it.
+  void Hold(const Text& line);
   void FitFont();
 
   HWND window_;

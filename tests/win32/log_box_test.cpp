@@ -300,6 +300,21 @@ TEST_P(LogBoxTest, LongLinesReadBackExactly) {
 // reads back exactly whether it is appended whole, written whole or appended in parts. Each way
 // has a box of its own: emptying a box of megabytes is slow in Wine's rich edit control however
 // the text is laid out.
+// A line longer than a slice goes in slice by slice; a line break and a two-byte character
+// that slice borders cut read back whole, and the line still joins the next write.
+TEST_P(LogBoxTest, LineLongerThanASliceReadsBackExactly) {
+  const size_t slice = LogBox::kLongLineSlice;
+  const std::string line =
+      Unbroken(slice - 1) + "\r\n" + Unbroken(slice - 2) + "\xD6\xD0" + Unbroken(100) + "\r";
+  ASSERT_EQ(line.substr(slice - 1, 2), "\r\n");
+  ASSERT_EQ(line.substr(2 * slice - 1, 2), "\xD6\xD0");
+  box_->Write(Text("before\r\n"));
+  box_->Append(Text(line));
+  box_->Append(Text("\nnext"));
+  EXPECT_TRUE(box_->Read().str() == "before\r\n" + line + "\nnext");
+  EXPECT_EQ(SendMessageW(box_->hwnd(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
 TEST_P(LogBoxTest, TwoMebibyteLineReadsBackExactly) {
   const std::string line = LongLine(2 * 1024 * 1024) + "\r\n";
   box_->Append(Text(line));
