@@ -6,10 +6,10 @@
 // handler does (back to back, then the window paints) and with a paint after every 100 lines
 // (as many short handlers do), and then a key typed at the end of the full box; the time for
 // one line of growing length up to 2 MiB shown in the box, split into the write and the
-// painting, and a key typed after it; and the time to empty the box after each. A size that takes longer than half a
-// minute ends that control's series. Wall time and this process's CPU time are both given: the
-// machine's other load changes the first. "smallest" runs every step with the least work (20
-// against 200 appends, one line of 16 KiB), as the test suite does to see that the program
+// painting, and a key typed after it; and the time to empty the box after each. A size that takes
+// longer than half a minute ends that control's series. Wall time and this process's CPU time are
+// both given: the machine's other load changes the first. "smallest" runs every step with the least
+// work (20 against 200 appends, one line of 16 KiB), as the test suite does to see that the program
 // still runs.
 #include <windows.h>
 // After windows.h, which it needs.
