@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QString>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <optional>
-#include <random>
+#include <string>
 
+#include "demo/demo_options.h"
 #include "demo/demo_site.h"
 #include "net/network_options.h"
 #include "qt/main_window.h"
@@ -19,30 +17,8 @@
 
 namespace {
 
-// The tour always meets the same captchas, so its screenshots are the same on every run.
-constexpr uint64_t kTourSeed = 1219760;
-
-struct Options {
-  std::optional<std::filesystem::path> tourDirectory;
-  bool valid = true;
-};
-
-Options ReadOptions(int argc, char* argv[]) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tour") == 0 && i + 1 < argc) {
-      options.tourDirectory = argv[++i];
-    } else {
-      options.valid = false;
-    }
-  }
-  return options;
-}
-
 QString DemoTitle(const QString& programTitle, const std::string& captcha) {
-  QString title = programTitle + QStringLiteral(" — demo site");
-  if (!captcha.empty()) title += QStringLiteral(", captcha: ") + QString::fromStdString(captcha);
-  return title;
+  return QString::fromStdString(quorvane::demo::DemoTitle(programTitle.toStdString(), captcha));
 }
 
 }  // namespace
@@ -50,15 +26,15 @@ QString DemoTitle(const QString& programTitle, const std::string& captcha) {
 int main(int argc, char* argv[]) {
   // Takes Qt's own switches (such as -platform) out of argv first.
   QApplication application(argc, argv);
-  const Options options = ReadOptions(argc, argv);
+  const quorvane::demo::DemoOptions options = quorvane::demo::ReadDemoOptions(argc, argv);
   if (!options.valid) {
-    std::cerr << "usage: quorvane-demo [--tour <screenshot directory>]\n";
+    std::cerr << quorvane::demo::kDemoUsage;
     return 2;
   }
 
   quorvane::QueryState state;
   quorvane::InstallWindowServices();
-  quorvane::demo::DemoSite site(options.tourDirectory ? kTourSeed : std::random_device{}());
+  quorvane::demo::DemoSite site(quorvane::demo::SiteSeed(options));
   quorvane::TrustOnlyCertificateForTesting(site.CertificatePem());
   // The site lives in this process, where no proxy of the system's can reach it.
   quorvane::IgnoreSystemProxyForTesting(true);

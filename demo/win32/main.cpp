@@ -8,13 +8,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <optional>
-#include <random>
 #include <string>
 
+#include "demo/demo_options.h"
 #include "demo/demo_site.h"
 #include "net/network_options.h"
 #include "query/query_state.h"
@@ -25,30 +22,9 @@
 
 namespace {
 
-// The tour always meets the same captchas, so its screenshots are the same on every run.
-constexpr uint64_t kTourSeed = 1219760;
-
-struct Options {
-  std::optional<std::filesystem::path> tourDirectory;
-  bool valid = true;
-};
-
-Options ReadOptions(int argc, char* argv[]) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tour") == 0 && i + 1 < argc) {
-      options.tourDirectory = argv[++i];
-    } else {
-      options.valid = false;
-    }
-  }
-  return options;
-}
-
 std::wstring DemoTitle(const std::wstring& programTitle, const std::string& captcha) {
-  std::wstring title = programTitle + L" — demo site";
-  if (!captcha.empty()) title += L", captcha: " + quorvane::win32::WideFromUtf8(captcha);
-  return title;
+  return quorvane::win32::WideFromUtf8(
+      quorvane::demo::DemoTitle(quorvane::win32::Utf8FromWide(programTitle), captcha));
 }
 
 std::wstring WindowTitle(HWND window) {
@@ -62,9 +38,9 @@ std::wstring WindowTitle(HWND window) {
 int main(int argc, char* argv[]) {
   // The tour's text goes out byte for byte, with "\n" line ends as on Linux.
   _setmode(_fileno(stdout), _O_BINARY);
-  const Options options = ReadOptions(argc, argv);
+  const quorvane::demo::DemoOptions options = quorvane::demo::ReadDemoOptions(argc, argv);
   if (!options.valid) {
-    std::cerr << "usage: quorvane-demo [--tour <screenshot directory>]\n";
+    std::cerr << quorvane::demo::kDemoUsage;
     return 2;
   }
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -73,7 +49,7 @@ int main(int argc, char* argv[]) {
     quorvane::QueryState state;
     quorvane::win32::InstallWindowServices();
     quorvane::win32::InstallErrorBox();
-    quorvane::demo::DemoSite site(options.tourDirectory ? kTourSeed : std::random_device{}());
+    quorvane::demo::DemoSite site(quorvane::demo::SiteSeed(options));
     quorvane::TrustOnlyCertificateForTesting(site.CertificatePem());
     // The site lives in this process, where no proxy of the system's can reach it.
     quorvane::IgnoreSystemProxyForTesting(true);

@@ -1,5 +1,6 @@
-// The demo's scripted tour on the Win32 window: the same steps as the Qt demo's, each printed
-// as what it added to the log box, with a screenshot per step.
+// The demo's scripted tour on the Win32 window: the shared script played with the messages
+// another program would send the controls, each step printed as what it added to the log box,
+// with a screenshot per step.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace quorvane::demo {
 
 class DemoSite;
 
-// Plays the tour on the shown window; 0 when every step ran and every screenshot was written.
+// RunTour of demo/tour_script.h on the shown window.
 int RunTour(win32::MainWindow& window, const DemoSite& site,
             const std::filesystem::path& screenshotDir, std::ostream& out);
 
