@@ -13,12 +13,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "heavy_log_site.h"
 #include "qt/main_window.h"
 #include "query/query_state.h"
+#include "query_timing_report.h"
 
 using namespace quorvane;
 using Clock = std::chrono::steady_clock;
@@ -28,8 +28,6 @@ namespace {
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-double Mebibytes(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 template <typename Widget>
 Widget* Child(QWidget& window, const char* utf8Name) {
@@ -45,42 +43,29 @@ void Settle(QWidget& window) {
 
 void TimeQuery(MainWindow& window, const std::string& name, const char* av) {
   Child<QLineEdit>(window, "编辑框2")->setText(QString::fromUtf8(av));
-  const size_t peakBefore = bench::PeakMemoryBytes();
+  bench::QueryFigures figures;
+  figures.name = name;
+  figures.peakBytesBefore = bench::PeakMemoryBytes();
   const auto start = Clock::now();
   Child<QPushButton>(window, "按钮2")->click();
   Settle(window);
-  const double queried = SecondsSince(start);
-  const size_t peakAfter = bench::PeakMemoryBytes();
-  const size_t logged = window.controls().ReadContent(EditBox::编辑框1).view().size();
+  figures.queriedSeconds = SecondsSince(start);
+  figures.peakBytesAfter = bench::PeakMemoryBytes();
+  figures.logged = window.controls().ReadContent(EditBox::编辑框1).view().size();
   const auto clearStart = Clock::now();
   Child<QPushButton>(window, "清空内容")->click();
   Settle(window);
-  const double cleared = SecondsSince(clearStart);
-  std::printf(
-      "qt    %-22s %8.3f s, peak resident +%7.1f MiB (%.1f MiB), %zu bytes logged; "
-      "emptying %.3f s\n",
-      name.c_str(), queried, Mebibytes(peakAfter - peakBefore), Mebibytes(peakAfter), logged,
-      cleared);
-  std::fflush(stdout);
+  figures.emptyingSeconds = SecondsSince(clearStart);
+  bench::PrintQueryReport({"qt", "peak resident", "bytes"}, figures);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smallest = false, segments = true, title = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    smallest = smallest || argument == "smallest";
-    if (argument == "segments") title = false;
-    if (argument == "title") segments = false;
-  }
-  bench::HeavyLogCounts counts = smallest ? bench::kSmallestCounts : bench::HeavyLogCounts{};
-  // The answers are made before the window opens; one not asked for stays small.
-  if (!segments) counts.segments = 1;
-  if (!title) counts.titleCharacters = 1;
+  const bench::QueryTimingRun run = bench::QueryTimingRunFromArguments(argc, argv);
   QApplication app(argc, argv);
   testsite::StandInSite site;
-  bench::ServeHeavyLogVideos(site, counts);
+  bench::ServeHeavyLogVideos(site, run.counts);
   QueryState state;
   Endpoints endpoints = Endpoints::Default();
   endpoints.videoHost = site.HttpHost();
@@ -88,11 +73,7 @@ int main(int argc, char** argv) {
   MainWindow window(endpoints, state);
   window.show();
   Settle(window);
-  if (segments)
-    TimeQuery(window, std::to_string(counts.segments) + " segments", bench::kManySegmentsAv);
-  if (title) {
-    TimeQuery(window, "title of " + std::to_string(counts.titleCharacters) + " chars",
-              bench::kLongTitleAv);
-  }
+  for (const bench::TimedQuery& query : run.queries)
+    TimeQuery(window, query.name, query.av);
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "heavy_log_site.h"
 #include "query/query_state.h"
+#include "query_timing_report.h"
 #include "win32/main_window.h"
 #include "win32/wide_text.h"
 #include "win32/window_services.h"
@@ -32,8 +33,6 @@ namespace {
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-double Mebibytes(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 // Every waiting message, then the paint the last one asked for.
 void Settle(HWND window) {
@@ -72,50 +71,37 @@ class AnswerWatch {
   std::thread thread_;
 };
 
-void TimeQuery(MainWindow& window, const char* name, const char* av) {
+void TimeQuery(MainWindow& window, const std::string& name, const char* av) {
   const HWND top = GetAncestor(window.Control(EditBox::编辑框1), GA_ROOT);
   SendMessageW(window.Control(EditBox::编辑框2), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(WideFromUtf8(av).c_str()));
-  const size_t peakBefore = bench::PeakMemoryBytes();
+  bench::QueryFigures figures;
+  figures.name = name;
+  figures.peakBytesBefore = bench::PeakMemoryBytes();
   const auto start = Clock::now();
-  double longestUnanswered = 0;
   {
     const AnswerWatch watch(top);
     SendMessageW(window.Control(Button::按钮2), BM_CLICK, 0, 0);
     Settle(top);
-    longestUnanswered = watch.Longest();
+    figures.longestUnansweredSeconds = watch.Longest();
   }
-  const double queried = SecondsSince(start);
-  const size_t peakAfter = bench::PeakMemoryBytes();
-  const int logged = GetWindowTextLengthW(window.Control(EditBox::编辑框1));
+  figures.queriedSeconds = SecondsSince(start);
+  figures.peakBytesAfter = bench::PeakMemoryBytes();
+  // A length in UTF-16 units; never negative.
+  figures.logged = static_cast<size_t>(GetWindowTextLengthW(window.Control(EditBox::编辑框1)));
   const auto clearStart = Clock::now();
   SendMessageW(window.Control(Button::清空内容), BM_CLICK, 0, 0);
   Settle(top);
-  const double cleared = SecondsSince(clearStart);
-  std::printf(
-      "win32 %-22s %8.3f s, peak working set +%7.1f MiB (%.1f MiB), %d characters "
-      "logged; longest unanswered %.2f s; emptying %.3f s\n",
-      name, queried, Mebibytes(peakAfter - peakBefore), Mebibytes(peakAfter), logged,
-      longestUnanswered, cleared);
-  std::fflush(stdout);
+  figures.emptyingSeconds = SecondsSince(clearStart);
+  bench::PrintQueryReport({"win32", "peak working set", "characters"}, figures);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smallest = false, segments = true, title = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    smallest = smallest || argument == "smallest";
-    if (argument == "segments") title = false;
-    if (argument == "title") segments = false;
-  }
-  bench::HeavyLogCounts counts = smallest ? bench::kSmallestCounts : bench::HeavyLogCounts{};
-  // The answers are made before the window opens; one not asked for stays small.
-  if (!segments) counts.segments = 1;
-  if (!title) counts.titleCharacters = 1;
+  const bench::QueryTimingRun run = bench::QueryTimingRunFromArguments(argc, argv);
   testsite::StandInSite site;
-  bench::ServeHeavyLogVideos(site, counts);
+  bench::ServeHeavyLogVideos(site, run.counts);
   QueryState state;
   const Endpoints endpoints{site.HttpHost(), site.HttpHost(), site.HttpsHost(), site.HttpsHost(),
                             "game.example.test"};
@@ -126,13 +112,7 @@ int main(int argc, char** argv) {
   }
   window->Show();
   DispatchWaitingMessages();
-  if (segments) {
-    TimeQuery(*window, (std::to_string(counts.segments) + " segments").c_str(),
-              bench::kManySegmentsAv);
-  }
-  if (title) {
-    TimeQuery(*window, ("title of " + std::to_string(counts.titleCharacters) + " chars").c_str(),
-              bench::kLongTitleAv);
-  }
+  for (const bench::TimedQuery& query : run.queries)
+    TimeQuery(*window, query.name, query.av);
   return 0;
 }
