@@ -4,57 +4,35 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace quorvane::query_test {
 
 X11Desktop::X11Desktop() {
-  int screenNumber = 0;
-  connection_ = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(connection_)) return;
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-  for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-    xcb_screen_next(&screens);
-  if (screens.rem == 0) return;
+  if (!x11_.ok()) return;
   // The ping's answer is sent to the root window, for whoever watches it or its children.
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(connection_, screens.data->root, XCB_CW_EVENT_MASK, &mask);
-  xcb_flush(connection_);
-  root_ = screens.data->root;
-}
-
-X11Desktop::~X11Desktop() {
-  if (connection_ != nullptr) xcb_disconnect(connection_);
-}
-
-uint32_t X11Desktop::Atom(const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
-  if (reply == nullptr) return 0;
-  const uint32_t atom = reply->atom;
-  std::free(reply);
-  return atom;
+  xcb_change_window_attributes(x11_.get(), x11_.root(), XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(x11_.get());
 }
 
 void X11Desktop::Cover(QRect onScreen, uint32_t rgb) {
-  cover_ = xcb_generate_id(connection_);
+  cover_ = xcb_generate_id(x11_.get());
   // Override-redirect: no window manager places it; it lies exactly where it is put.
   const uint32_t values[] = {rgb, 1};
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover_, root_,
+  xcb_create_window(x11_.get(), XCB_COPY_FROM_PARENT, cover_, x11_.root(),
                     static_cast<int16_t>(onScreen.x()), static_cast<int16_t>(onScreen.y()),
                     static_cast<uint16_t>(onScreen.width()),
                     static_cast<uint16_t>(onScreen.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-  xcb_map_window(connection_, cover_);
-  xcb_flush(connection_);
+  xcb_map_window(x11_.get(), cover_);
+  xcb_flush(x11_.get());
 }
 
 void X11Desktop::Uncover() {
   if (cover_ == 0) return;
-  xcb_destroy_window(connection_, cover_);
-  xcb_flush(connection_);
+  xcb_destroy_window(x11_.get(), cover_);
+  xcb_flush(x11_.get());
   cover_ = 0;
 }
 
@@ -63,25 +41,25 @@ void X11Desktop::Send(uint32_t window, uint32_t protocol, uint32_t data1, uint32
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = Atom("WM_PROTOCOLS");
+  message.type = x11_.Atom("WM_PROTOCOLS");
   message.data.data32[0] = protocol;
   message.data.data32[1] = data1;
   message.data.data32[2] = data2;
-  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+  xcb_send_event(x11_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  xcb_flush(connection_);
+  xcb_flush(x11_.get());
 }
 
 void X11Desktop::Ping(uint32_t window, uint32_t stamp) {
-  Send(window, Atom("_NET_WM_PING"), stamp, window);
+  Send(window, x11_.Atom("_NET_WM_PING"), stamp, window);
 }
 
 bool X11Desktop::PingAnswered(uint32_t stamp) {
-  const uint32_t ping = Atom("_NET_WM_PING");
-  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+  const uint32_t ping = x11_.Atom("_NET_WM_PING");
+  while (xcb_generic_event_t* event = xcb_poll_for_event(x11_.get())) {
     if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
       const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-      if (message->window == root_ && message->data.data32[0] == ping) {
+      if (message->window == x11_.root() && message->data.data32[0] == ping) {
         pingAnswered_ = true;
         answeredStamp_ = message->data.data32[1];
       }
@@ -92,13 +70,13 @@ bool X11Desktop::PingAnswered(uint32_t stamp) {
 }
 
 void X11Desktop::RequestClose(uint32_t window) {
-  Send(window, Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0);
+  Send(window, x11_.Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0);
 }
 
 int X11Desktop::PixelsOfColour(QRect onScreen, uint32_t rgb) {
   xcb_get_image_reply_t* image = xcb_get_image_reply(
-      connection_,
-      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+      x11_.get(),
+      xcb_get_image(x11_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x11_.root(),
                     static_cast<int16_t>(onScreen.x()), static_cast<int16_t>(onScreen.y()),
                     static_cast<uint16_t>(onScreen.width()),
                     static_cast<uint16_t>(onScreen.height()), ~0u),
@@ -123,31 +101,31 @@ void X11Desktop::SendDnd(uint32_t window, const char* type, uint32_t source, uin
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = Atom(type);
+  message.type = x11_.Atom(type);
   message.data.data32[0] = source;
   message.data.data32[1] = data1;
   message.data.data32[2] = data2;
   message.data.data32[3] = data3;
   message.data.data32[4] = data4;
-  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+  xcb_send_event(x11_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  xcb_flush(connection_);
+  xcb_flush(x11_.get());
 }
 
 bool X11Desktop::DropText(uint32_t window, QPoint onScreen, const std::string& text) {
-  const uint32_t status = Atom("XdndStatus");
-  const uint32_t finished = Atom("XdndFinished");
-  const uint32_t selection = Atom("XdndSelection");
-  const uint32_t source = xcb_generate_id(connection_);
-  xcb_create_window(connection_, 0, source, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, 0, nullptr);
-  xcb_set_selection_owner(connection_, source, selection, XCB_CURRENT_TIME);
+  const uint32_t status = x11_.Atom("XdndStatus");
+  const uint32_t finished = x11_.Atom("XdndFinished");
+  const uint32_t selection = x11_.Atom("XdndSelection");
+  const uint32_t source = xcb_generate_id(x11_.get());
+  xcb_create_window(x11_.get(), 0, source, x11_.root(), -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_set_selection_owner(x11_.get(), source, selection, XCB_CURRENT_TIME);
   // Protocol version 5, the offered types in the message itself.
-  SendDnd(window, "XdndEnter", source, 5u << 24, Atom("UTF8_STRING"),
-          Atom("text/plain;charset=utf-8"), 0);
+  SendDnd(window, "XdndEnter", source, 5u << 24, x11_.Atom("UTF8_STRING"),
+          x11_.Atom("text/plain;charset=utf-8"), 0);
   SendDnd(window, "XdndPosition", source, 0,
           static_cast<uint32_t>(onScreen.x()) << 16 | static_cast<uint32_t>(onScreen.y()),
-          XCB_CURRENT_TIME, Atom("XdndActionCopy"));
+          XCB_CURRENT_TIME, x11_.Atom("XdndActionCopy"));
 
   // Waits for the window's answers, handing the text to whoever asks for the selection.
   bool accepted = false;
@@ -156,7 +134,7 @@ bool X11Desktop::DropText(uint32_t window, QPoint onScreen, const std::string& t
   bool dropped = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!done && std::chrono::steady_clock::now() < deadline) {
-    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    xcb_generic_event_t* event = xcb_poll_for_event(x11_.get());
     if (event == nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
@@ -180,23 +158,14 @@ bool X11Desktop::DropText(uint32_t window, QPoint onScreen, const std::string& t
     } else if (type == XCB_SELECTION_REQUEST) {
       const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
       const uint32_t property = request->property != XCB_NONE ? request->property : request->target;
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+      xcb_change_property(x11_.get(), XCB_PROP_MODE_REPLACE, request->requestor, property,
                           request->target, 8, static_cast<uint32_t>(text.size()), text.data());
-      xcb_selection_notify_event_t notify{};
-      notify.response_type = XCB_SELECTION_NOTIFY;
-      notify.time = request->time;
-      notify.requestor = request->requestor;
-      notify.selection = request->selection;
-      notify.target = request->target;
-      notify.property = property;
-      xcb_send_event(connection_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                     reinterpret_cast<const char*>(&notify));
-      xcb_flush(connection_);
+      x11_.AnswerSelectionRequest(*request, property);
     }
     std::free(event);
   }
-  xcb_destroy_window(connection_, source);
-  xcb_flush(connection_);
+  xcb_destroy_window(x11_.get(), source);
+  xcb_flush(x11_.get());
   return accepted && dropped && done;
 }
 

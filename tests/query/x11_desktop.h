@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-struct xcb_connection_t;
+#include "x11_connection.h"
 
 namespace quorvane::query_test {
 
@@ -16,11 +16,10 @@ class X11Desktop {
  public:
   // Connects to the display named by DISPLAY; ok() tells whether it worked.
   X11Desktop();
-  ~X11Desktop();
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
 
-  bool ok() const { return root_ != 0; }
+  bool ok() const { return x11_.ok(); }
 
   // Lays a window of one colour (0xRRGGBB) over a rectangle of the screen, or takes it away.
   void Cover(QRect onScreen, uint32_t rgb);
@@ -41,13 +40,11 @@ class X11Desktop {
   bool DropText(uint32_t window, QPoint onScreen, const std::string& text);
 
  private:
-  uint32_t Atom(const char* name);
   void Send(uint32_t window, uint32_t protocol, uint32_t data1, uint32_t data2);
   void SendDnd(uint32_t window, const char* type, uint32_t source, uint32_t data1, uint32_t data2,
                uint32_t data3, uint32_t data4);
 
-  xcb_connection_t* connection_ = nullptr;
-  uint32_t root_ = 0;
+  X11Connection x11_;
   uint32_t cover_ = 0;
   bool pingAnswered_ = false;
   uint32_t answeredStamp_ = 0;

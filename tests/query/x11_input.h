@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-struct xcb_connection_t;
+#include "x11_connection.h"
 
 namespace quorvane::query_test {
 
@@ -50,8 +50,7 @@ class X11Input {
   // Returns once the server has carried out every request sent so far.
   void Sync();
 
-  xcb_connection_t* connection_ = nullptr;
-  uint32_t root_ = 0;
+  X11Connection x11_;
   uint32_t elsewhere_ = 0;
   bool ok_ = false;
 };
@@ -71,7 +70,7 @@ class X11Clipboard {
  private:
   void Serve();
 
-  xcb_connection_t* connection_ = nullptr;
+  X11Connection x11_;
   uint32_t window_ = 0;
   std::mutex mutex_;
   std::string text_;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "answer_timeline.h"
+#include "close_watch.h"
 #include "controls/controls.h"
 #include "net/endpoints.h"
 #include "net/network_options.h"
@@ -31,30 +32,14 @@
 #include "text/encoding.h"
 #include "text/text_ops.h"
 #include "video_page.h"
-#include "virtual_display.h"
 #include "x11_input.h"
+#include "x11_test_main.h"
 
 using namespace std::chrono_literals;
 using namespace quorvane;
 using namespace quorvane::query_test;
 
 namespace {
-
-bool HandlerRunning() { return QGuiApplication::overrideCursor() != nullptr; }
-
-// Notes whether a handler was still running when the window was hidden (closed).
-class CloseWatch : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide && !closed) {
-      closed = true;
-      handlerRunningAtClose = HandlerRunning();
-    }
-    return false;
-  }
-  bool closed = false;
-  bool handlerRunningAtClose = false;
-};
 
 // A video page without a CID: the query makes one request and logs the details.
 PageFields PageWithoutCid() {
@@ -395,17 +380,6 @@ void X11NestedInputTest::inputAndAFocusDuringAFetchRunInTheOrderTheyCame() {
   QCOMPARE(QString::fromStdString(Log()), expectedLog);
 }
 
-int main(int argc, char* argv[]) {
-  VirtualDisplay display;
-  if (display.name().empty()) {
-    std::puts("SKIPPED: Xvfb is not installed or did not start (scripts/setup installs it)");
-    return 77;
-  }
-  qputenv("DISPLAY", QByteArray::fromStdString(display.name()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  X11NestedInputTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunOnVirtualDisplay<X11NestedInputTest>(argc, argv); }
 
 #include "x11_nested_input_test.moc"

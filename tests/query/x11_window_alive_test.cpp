@@ -16,13 +16,14 @@
 #include <string>
 #include <thread>
 
+#include "close_watch.h"
 #include "net/endpoints.h"
 #include "qt/main_window.h"
 #include "query/query_state.h"
 #include "testsite/stand_in_site.h"
 #include "video_page.h"
-#include "virtual_display.h"
 #include "x11_desktop.h"
+#include "x11_test_main.h"
 
 using namespace std::chrono_literals;
 using namespace quorvane;
@@ -33,19 +34,28 @@ namespace {
 constexpr uint32_t kMagenta = 0xff00ff;
 constexpr uint32_t kPingStamp = 4242;
 
-bool HandlerRunning() { return QGuiApplication::overrideCursor() != nullptr; }
+Endpoints VideosFrom(const testsite::StandInSite& site) {
+  Endpoints endpoints = Endpoints::Default();
+  endpoints.videoHost = site.HttpHost();
+  return endpoints;
+}
 
-class CloseWatch : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide && !closed) {
-      closed = true;
-      handlerRunningAtClose = HandlerRunning();
-    }
-    return false;
+// The window, not yet shown, and a site whose page (without cover or CID) takes 1.5 s to come.
+struct WindowOnASlowSite {
+  WindowOnASlowSite() {
+    PageFields fields;
+    fields.cid = std::nullopt;
+    testsite::Response page;
+    page.body = VideoPageHtml(fields);
+    site.Route("GET", "/video/av1219760", [page](const testsite::RecordedRequest&) {
+      std::this_thread::sleep_for(1500ms);
+      return page;
+    });
   }
-  bool closed = false;
-  bool handlerRunningAtClose = false;
+
+  testsite::StandInSite site;
+  QueryState state;
+  MainWindow window{VideosFrom(site), state};
 };
 
 }  // namespace
@@ -60,20 +70,8 @@ class X11WindowAliveTest : public QObject {
 void X11WindowAliveTest::uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits() {
   X11Desktop desktop;
   QVERIFY(desktop.ok());
-  testsite::StandInSite site;
-  // A page without cover or CID, which the site thinks about for a while.
-  PageFields fields;
-  fields.cid = std::nullopt;
-  testsite::Response page;
-  page.body = VideoPageHtml(fields);
-  site.Route("GET", "/video/av1219760", [page](const testsite::RecordedRequest&) {
-    std::this_thread::sleep_for(1500ms);
-    return page;
-  });
-  QueryState state;
-  Endpoints endpoints = Endpoints::Default();
-  endpoints.videoHost = site.HttpHost();
-  MainWindow window(endpoints, state);
+  WindowOnASlowSite slow;
+  MainWindow& window = slow.window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const QRect client = window.geometry();
@@ -104,7 +102,7 @@ void X11WindowAliveTest::uncoveredWindowRedrawsAndPingIsAnsweredWhileAFetchWaits
 
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
   desktopThread.join();
-  QCOMPARE(site.Requests().size(), size_t{1});
+  QCOMPARE(slow.site.Requests().size(), size_t{1});
   // The cover did hide the window, and once it was taken away the window drew itself again.
   QCOMPARE(coveredPixels, client.width() * client.height());
   QCOMPARE(stalePixels, 0);
@@ -119,19 +117,8 @@ void X11WindowAliveTest::textDroppedWhileAFetchWaitsIsRefused() {
   // A drop is user input too, but it cannot wait in the queue: the program that drags it wants
   // an answer at once. While the query waits the window refuses it, as a window that does not
   // respond would; once the query has ended a drop lands.
-  testsite::StandInSite site;
-  PageFields fields;
-  fields.cid = std::nullopt;
-  testsite::Response page;
-  page.body = VideoPageHtml(fields);
-  site.Route("GET", "/video/av1219760", [page](const testsite::RecordedRequest&) {
-    std::this_thread::sleep_for(1500ms);
-    return page;
-  });
-  QueryState state;
-  Endpoints endpoints = Endpoints::Default();
-  endpoints.videoHost = site.HttpHost();
-  MainWindow window(endpoints, state);
+  WindowOnASlowSite slow;
+  MainWindow& window = slow.window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   auto* account = window.findChild<QLineEdit*>(QStringLiteral("编辑框3"));
@@ -163,17 +150,6 @@ void X11WindowAliveTest::textDroppedWhileAFetchWaitsIsRefused() {
   QCOMPARE(account->text(), QStringLiteral("dropped"));
 }
 
-int main(int argc, char* argv[]) {
-  VirtualDisplay display;
-  if (display.name().empty()) {
-    std::puts("SKIPPED: Xvfb is not installed or did not start (scripts/setup installs it)");
-    return 77;
-  }
-  qputenv("DISPLAY", QByteArray::fromStdString(display.name()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  X11WindowAliveTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunOnVirtualDisplay<X11WindowAliveTest>(argc, argv); }
 
 #include "x11_window_alive_test.moc"
