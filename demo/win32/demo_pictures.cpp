@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "dib_canvas.h"
 #include "win32/wide_text.h"
 
 namespace quorvane::demo {
@@ -22,36 +23,18 @@ constexpr int kCoverHeight = 180;
 constexpr int kCaptchaWidth = 112;
 constexpr int kCaptchaHeight = 40;
 
-// A memory device context over a top-down 32-bit DIB; the pixels stay readable after drawing.
+// The demo's drawing on a DibCanvas: filled rectangles and text in the Chinese font.
 class Canvas {
  public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    previous_ = SelectObject(dc_, bitmap_);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  Canvas(int width, int height) : pixels_(width, height) {}
 
-  bool ok() const { return bits_ != nullptr; }
-  HDC dc() const { return dc_; }
+  bool ok() const { return pixels_.ok(); }
+  HDC dc() const { return pixels_.dc(); }
 
   void Fill(int x, int y, int width, int height, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     RECT rect{x, y, x + width, y + height};
-    FillRect(dc_, &rect, brush);
+    FillRect(dc(), &rect, brush);
     DeleteObject(brush);
   }
   void Text(const std::string& utf8, RECT rect, int pixelSize, bool bold, COLORREF colour,
@@ -60,38 +43,32 @@ class Canvas {
         CreateFontW(-pixelSize, 0, angleTenths, angleTenths, bold ? FW_BOLD : FW_NORMAL, FALSE,
                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     ANTIALIASED_QUALITY, DEFAULT_PITCH, L"WenQuanYi Micro Hei");
-    HGDIOBJ old = SelectObject(dc_, font);
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, colour);
+    HGDIOBJ old = SelectObject(dc(), font);
+    SetBkMode(dc(), TRANSPARENT);
+    SetTextColor(dc(), colour);
     std::wstring wide = win32::WideFromUtf8(utf8);
-    DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &rect, format | DT_NOPREFIX);
-    SelectObject(dc_, old);
+    DrawTextW(dc(), wide.c_str(), static_cast<int>(wide.size()), &rect, format | DT_NOPREFIX);
+    SelectObject(dc(), old);
     DeleteObject(font);
   }
 
   // Rows of R, G, B bytes.
-  std::vector<unsigned char> Rgb() {
-    GdiFlush();
+  std::vector<unsigned char> Rgb() const {
     std::vector<unsigned char> rgb;
-    rgb.reserve(static_cast<size_t>(3 * width_ * height_));
-    const auto* bgrx = static_cast<const unsigned char*>(bits_);
-    for (int i = 0; i < width_ * height_; ++i) {
+    rgb.reserve(static_cast<size_t>(3 * width() * height()));
+    const unsigned char* bgrx = pixels_.Pixels();
+    for (int i = 0; i < width() * height(); ++i) {
       rgb.push_back(bgrx[4 * i + 2]);
       rgb.push_back(bgrx[4 * i + 1]);
       rgb.push_back(bgrx[4 * i]);
     }
     return rgb;
   }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return pixels_.width(); }
+  int height() const { return pixels_.height(); }
 
  private:
-  int width_;
-  int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  void* bits_ = nullptr;
+  DibCanvas pixels_;
 };
 
 std::string EncodePng(Canvas& canvas) {

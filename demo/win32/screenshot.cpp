@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "dib_canvas.h"
+
 namespace quorvane::demo {
 
 bool SaveScreenshot(HWND window, const std::filesystem::path& file) {
@@ -13,30 +15,14 @@ bool SaveScreenshot(HWND window, const std::filesystem::path& file) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
+  const DibCanvas canvas(width, height);
+  if (!canvas.ok()) return false;
   HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  std::vector<unsigned char> pixels;
-  if (bitmap != nullptr) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    SelectObject(memory, previous);
-    GdiFlush();
-    const auto* first = static_cast<const unsigned char*>(bits);
-    pixels.assign(first, first + static_cast<size_t>(4) * width * height);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
+  BitBlt(canvas.dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  // Read before the screen's context goes, as GDI may still hold the copy back.
+  const unsigned char* first = canvas.Pixels();
+  std::vector<unsigned char> pixels(first, first + static_cast<size_t>(4) * width * height);
   ReleaseDC(nullptr, screen);
-  if (pixels.empty()) return false;
   // The screen leaves the fourth byte undefined; the picture is opaque.
   for (size_t at = 3; at < pixels.size(); at += 4)
     pixels[at] = 255;
