@@ -539,6 +539,45 @@ TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
     }
 }
 
+// Another program may give the box a text of its own: as a window text, or as the edit
+// control's buffer. The box must neither take the new text's end back for its next append, as if
+// its own open end were still there (the new text cleared the change flag the box goes by), nor
+// miss a piece break the new text holds when a key is pressed inside it. Each row puts in
+// "ab", a piece break, and "cd", after an append that left an open CR.
+TEST_P(WindowLogBoxTest, AnotherProgramsTextIsKeptWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::wstring&)> putIn;
+  };
+  const Case cases[] = {
+      {"WM_SETTEXT",
+       [this](const std::wstring& text) {
+         Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+       }},
+      {"EM_SETHANDLE",
+       [this](const std::wstring& text) {
+         HLOCAL memory = LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+         std::memcpy(LocalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+         LocalUnlock(memory);
+         const auto old = reinterpret_cast<HLOCAL>(Send(EM_GETHANDLE));
+         Send(EM_SETHANDLE, reinterpret_cast<WPARAM>(memory));
+         LocalFree(old);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text());
+    box_->Append(Text("open\r"));
+    c.putIn(L"ab\u2060\u200B\r\ncd");
+    box_->Append(Text("\nx"));
+    EXPECT_EQ(box_->Read().str(), "abcd\r\nx");
+    // Backspace after the break's first character takes the "b" the user sees before the caret.
+    Send(EM_SETSEL, 3, 3);
+    Press(VK_BACK, L'\b');
+    EXPECT_EQ(box_->Read().str(), "acd\r\nx");
+  }
+}
+
 // Lines appended in one go are held back, and whatever reads the box finds them: Read(), the
 // window text, a paint.
 TEST_P(LogBoxTest, HeldBackLinesAreThereForEveryReader) {
