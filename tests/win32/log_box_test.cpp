@@ -539,6 +539,31 @@ TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
     }
 }
 
+// The context menu's Paste and Delete change the selection without a key or a message the box
+// sees first; a selection that starts inside a piece break must still take the break whole.
+TEST_P(WindowLogBoxTest, ContextMenuEditsAtAPieceBreakKeepTheText) {
+  struct Case {
+    const char* name;
+    wchar_t mnemonic;
+    std::string readBack;
+  };
+  const std::string rest = Unbroken(10);
+  const Case cases[] = {
+      {"Paste", L'p', Unbroken(kLogPieceLength - 2) + "abZ" + rest},
+      {"Delete", L'd', Unbroken(kLogPieceLength - 2) + "ab" + rest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BrokenLine line = WriteBrokenLine(*box_);
+    SetClipboard(L"Z");
+    // From after the break's first character to after "cd".
+    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + 1), line.pieceEnd + line.breakLength + 2);
+    ChooseFromContextMenu(c.mnemonic);
+    EXPECT_TRUE(box_->Read().str() == c.readBack)
+        << Hex(box_->Read().str().substr(kLogPieceLength - 4));
+  }
+}
+
 // Another program may give the box a text of its own: as a window text, or as the edit
 // control's buffer. The box must neither take the new text's end back for its next append, as if
 // its own open end were still there (the new text cleared the change flag the box goes by), nor
