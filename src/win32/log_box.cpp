@@ -211,7 +211,10 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       // makes an ordinary one instead.
       if (rich && wParam == VK_RETURN && shift) return 0;
       if (wParam == VK_BACK || wParam == VK_DELETE) {
-        box->KeepOutOfPieceBreaks(wParam);
+        // Without a selection the plain edit control's Shift+Delete takes the character before
+        // the caret, as Backspace does, and must be kept out of a break the same way.
+        const bool backward = wParam == VK_BACK || (shift && !control && !rich);
+        box->KeepOutOfPieceBreaks(backward ? VK_BACK : VK_DELETE);
       } else if (wParam == VK_RETURN) {
         box->KeepOutOfPieceBreaks(0);
       }

@@ -373,6 +373,7 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
     WPARAM key;
     wchar_t character;
     std::string readBack;
+    bool shift = false;
   };
   const int rest = 10;
   const std::string piece = Unbroken(kLogPieceLength);
@@ -384,6 +385,9 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       {"typed after the first", 1, 'Q', L'q', piece + "q" + Unbroken(rest)},
       {"typed after both", 2, 'Q', L'q', piece + "q" + Unbroken(rest)},
       {"Enter after both", 2, VK_RETURN, L'\r', piece + "\r\n" + Unbroken(rest)},
+      // Without a selection, Shift+Delete takes the character before the caret.
+      {"Shift+Delete after the first", 1, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
+      {"Shift+Delete after both", 2, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
   };
   // The line comes whole, or appended after a short log (so that the box held no break before).
   for (const bool appended : {false, true}) {
@@ -400,8 +404,12 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       }
       const int at = shownBefore + kLogPieceLength + c.pastPiece;
       Send(EM_SETSEL, static_cast<WPARAM>(at), at);
-      Press(c.key, c.character);
-      EXPECT_TRUE(box_->Read().str() == before + c.readBack)
+      Press(c.key, c.character, c.shift);
+      // The rich edit control's Shift+Delete takes nothing without a selection.
+      const std::string readBack = c.shift && box_->control() == LogControl::RichEdit
+                                       ? Unbroken(kLogPieceLength + rest)
+                                       : c.readBack;
+      EXPECT_TRUE(box_->Read().str() == before + readBack)
           << box_->Read().str().substr(before.size() + kLogPieceLength - 2);
     }
   }
