@@ -172,6 +172,14 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case EM_REPLACESEL:
       if (lParam != 0 && HasPieceMarkCharacter(reinterpret_cast<const wchar_t*>(lParam)))
         box->mayHoldPieceMarks_ = true;
+      // A new whole text clears the change flag the next append goes by, and the end the box
+      // would take back is then the end of someone else's text.
+      if (message == WM_SETTEXT) box->ForgetOpenEnd();
+      break;
+    // Another buffer for the control, with a text the box has not seen.
+    case EM_SETHANDLE:
+      box->mayHoldPieceMarks_ = true;
+      box->ForgetOpenEnd();
       break;
     default:
       break;
@@ -203,7 +211,10 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       // makes an ordinary one instead.
       if (rich && wParam == VK_RETURN && shift) return 0;
       if (wParam == VK_BACK || wParam == VK_DELETE) {
-        box->KeepOutOfPieceBreaks(wParam);
+        // Without a selection the plain edit control's Shift+Delete takes the character before
+        // the caret, as Backspace does, and must be kept out of a break the same way.
+        const bool backward = wParam == VK_BACK || (shift && !control && !rich);
+        box->KeepOutOfPieceBreaks(backward ? VK_BACK : VK_DELETE);
       } else if (wParam == VK_RETURN) {
         box->KeepOutOfPieceBreaks(0);
       }
@@ -546,11 +557,7 @@ void LogBox::Append(const Text& line) {
     const RawAccess raw(*this);
     // An empty line changes nothing, and must not let a later append take back what the user
     // wrote at the end.
-    if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
-      tail_.clear();
-      tailShown_ = 0;
-      tailColumn_ = endColumn_ = PieceColumn{};
-    }
+    if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) ForgetOpenEnd();
     EndProgramWrite();
     return;
   }
@@ -597,11 +604,7 @@ void LogBox::Flush() {
   const PausedDrawing paused(window_);
   // After the user's own change the old end stays as it is shown, and only the line this write
   // adds to is counted for its pieces, from its end as the user left it.
-  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) {
-    tail_.clear();
-    tailShown_ = 0;
-    tailColumn_ = endColumn_ = PieceColumn{};
-  }
+  if (SendMessageW(window_, EM_GETMODIFY, 0, 0) != 0) ForgetOpenEnd();
   // The open end of the last write is shown as a line break or a U+FFFD; it is taken back and
   // written again together with the lines, so that the pair decodes as the concatenation would.
   const bool join = !tail_.empty();
@@ -612,6 +615,12 @@ void LogBox::Flush() {
   ReplaceEnd(taken, wide);
   EndProgramWrite();
   lastFlushTook_ = std::chrono::steady_clock::now() - start;
+}
+
+void LogBox::ForgetOpenEnd() {
+  tail_.clear();
+  tailShown_ = 0;
+  tailColumn_ = endColumn_ = PieceColumn{};
 }
 
 void LogBox::EndProgramWrite() {

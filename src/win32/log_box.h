@@ -148,6 +148,9 @@ class LogBox {
   // the write's open end noted for the next append.
   std::wstring Shown(const Text& written, PieceColumn column);
   void EndProgramWrite();
+  // After a change the box did not make, its old end stays as the control shows it: the next
+  // append neither takes it back nor counts its pieces from it.
+  void ForgetOpenEnd();
   // Holds back a line, or a slice of one, and puts what is held in once there is enough of it.
   void Hold(const Text& line);
   void FitFont();

@@ -373,6 +373,7 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
     WPARAM key;
     wchar_t character;
     std::string readBack;
+    bool shift = false;
   };
   const int rest = 10;
   const std::string piece = Unbroken(kLogPieceLength);
@@ -384,6 +385,9 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       {"typed after the first", 1, 'Q', L'q', piece + "q" + Unbroken(rest)},
       {"typed after both", 2, 'Q', L'q', piece + "q" + Unbroken(rest)},
       {"Enter after both", 2, VK_RETURN, L'\r', piece + "\r\n" + Unbroken(rest)},
+      // Without a selection, Shift+Delete takes the character before the caret.
+      {"Shift+Delete after the first", 1, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
+      {"Shift+Delete after both", 2, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
   };
   // The line comes whole, or appended after a short log (so that the box held no break before).
   for (const bool appended : {false, true}) {
@@ -400,8 +404,12 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       }
       const int at = shownBefore + kLogPieceLength + c.pastPiece;
       Send(EM_SETSEL, static_cast<WPARAM>(at), at);
-      Press(c.key, c.character);
-      EXPECT_TRUE(box_->Read().str() == before + c.readBack)
+      Press(c.key, c.character, c.shift);
+      // The rich edit control's Shift+Delete takes nothing without a selection.
+      const std::string readBack = c.shift && box_->control() == LogControl::RichEdit
+                                       ? Unbroken(kLogPieceLength + rest)
+                                       : c.readBack;
+      EXPECT_TRUE(box_->Read().str() == before + readBack)
           << box_->Read().str().substr(before.size() + kLogPieceLength - 2);
     }
   }
@@ -537,6 +545,70 @@ TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
       EXPECT_TRUE(box_->Read().str() == expected)
           << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
     }
+}
+
+// The context menu's Paste and Delete change the selection without a key or a message the box
+// sees first; a selection that starts inside a piece break must still take the break whole.
+TEST_P(WindowLogBoxTest, ContextMenuEditsAtAPieceBreakKeepTheText) {
+  struct Case {
+    const char* name;
+    wchar_t mnemonic;
+    std::string readBack;
+  };
+  const std::string rest = Unbroken(10);
+  const Case cases[] = {
+      {"Paste", L'p', Unbroken(kLogPieceLength - 2) + "abZ" + rest},
+      {"Delete", L'd', Unbroken(kLogPieceLength - 2) + "ab" + rest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BrokenLine line = WriteBrokenLine(*box_);
+    SetClipboard(L"Z");
+    // From after the break's first character to after "cd".
+    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + 1), line.pieceEnd + line.breakLength + 2);
+    ChooseFromContextMenu(c.mnemonic);
+    EXPECT_TRUE(box_->Read().str() == c.readBack)
+        << Hex(box_->Read().str().substr(kLogPieceLength - 4));
+  }
+}
+
+// Another program may give the box a text of its own: as a window text, or as the edit
+// control's buffer. The box must neither take the new text's end back for its next append, as if
+// its own open end were still there (the new text cleared the change flag the box goes by), nor
+// miss a piece break the new text holds when a key is pressed inside it. Each row puts in
+// "ab", a piece break, and "cd", after an append that left an open CR.
+TEST_P(WindowLogBoxTest, AnotherProgramsTextIsKeptWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::wstring&)> putIn;
+  };
+  const Case cases[] = {
+      {"WM_SETTEXT",
+       [this](const std::wstring& text) {
+         Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+       }},
+      {"EM_SETHANDLE",
+       [this](const std::wstring& text) {
+         HLOCAL memory = LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+         std::memcpy(LocalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+         LocalUnlock(memory);
+         const auto old = reinterpret_cast<HLOCAL>(Send(EM_GETHANDLE));
+         Send(EM_SETHANDLE, reinterpret_cast<WPARAM>(memory));
+         LocalFree(old);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text());
+    box_->Append(Text("open\r"));
+    c.putIn(L"ab\u2060\u200B\r\ncd");
+    box_->Append(Text("\nx"));
+    EXPECT_EQ(box_->Read().str(), "abcd\r\nx");
+    // Backspace after the break's first character takes the "b" the user sees before the caret.
+    Send(EM_SETSEL, 3, 3);
+    Press(VK_BACK, L'\b');
+    EXPECT_EQ(box_->Read().str(), "acd\r\nx");
+  }
 }
 
 // Lines appended in one go are held back, and whatever reads the box finds them: Read(), the
