@@ -76,11 +76,14 @@ class LogBox {
   // The lines held back go into the control now.
   void Flush();
 
-  // The most bytes held back before they go in, whatever the time, and the size of the slices
-  // a longer line goes in as: 200,000 logged segments took 23 to 28 s in insertions of 1 MiB,
-  // 31 to 38 s in insertions of 256 KiB, and the window answered within 1.8 s throughout
-  // (bench/win32/query_log_timing.cpp).
+  // The most bytes held back before they go in, whatever the time: 200,000 logged segments
+  // took 23 to 28 s in insertions of 1 MiB, 31 to 38 s in insertions of 256 KiB, and the
+  // window answered within 1.8 s throughout (bench/win32/query_log_timing.cpp).
   static constexpr size_t kMostHeldBytes = 1024 * 1024;
+  // The slices a longer line goes in as, the window kept alive between them: a title of
+  // 2,000,000 characters held the window 4.2 to 4.8 s in one insertion, and leaves it unanswered
+  // for at most 0.5 to 0.8 s in slices of this size, for about a tenth more time in all
+  // (bench/win32/query_log_timing.cpp).
   static constexpr size_t kLongLineSlice = 256 * 1024;
 
   // Replaces everything: CR LF, a lone CR and a lone LF each become one line break. The user's
