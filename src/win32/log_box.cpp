@@ -70,6 +70,15 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
   return 0;
 }
 
+// Whether the edit controls change their text for `character` when it comes as a character: a
+// printable one, or Backspace, Tab, CR or LF, which they act on however the character came (an
+// input method, another program, a key). Ctrl+Z's undo and the clipboard's characters are not
+// among them.
+bool EditsText(WPARAM character) {
+  return (character >= L' ' && character != UNICODE_NOCHAR) || character == L'\b' ||
+         character == L'\t' || character == L'\r' || character == L'\n';
+}
+
 // Drawing stays off during a program write: the control would otherwise scroll to the caret at
 // the end and back to the top, painting both times (in Wine's rich edit control that made 2,000
 // appends take 40 s instead of 1 s); it now paints once, when the window next paints. A hidden
@@ -223,7 +232,9 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       // The characters Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+X make: their keys have done their work,
       // and the plain edit control would copy, paste or cut a second time.
       if (wParam == 0x01 || wParam == 0x03 || wParam == 0x16 || wParam == 0x18) return 0;
-      if (wParam >= L' ' || wParam == L'\t' || wParam == L'\r') box->KeepOutOfPieceBreaks(0);
+      // Its key, if there was one, has kept the selection out of a break already; a character
+      // that came without one must be kept out as well.
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(0);
       if (rich && wParam == L'\r' && shift) {
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
         return 0;
@@ -238,7 +249,7 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       break;
     // A character another program sends as UTF-32, which the control types in itself.
     case WM_UNICHAR:
-      if (wParam >= L' ' && wParam != UNICODE_NOCHAR) box->KeepOutOfPieceBreaks(0);
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(0);
       break;
     case WM_COPY:
       box->Copy();

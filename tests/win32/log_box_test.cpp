@@ -530,21 +530,39 @@ TEST_P(WindowLogBoxTest, WindowTextIsTheTextAsWritten) {
 // Text an input method commits at a piece break goes in as the user typed it, as a typed
 // character does. (Wine's input context could not be made to hand the edit control a
 // composition's result here; the box guards that path the same way.)
-// The same for a character another program sends as UTF-32.
+// The same for a character another program sends as UTF-32, and for a character that comes
+// without its key: the control acts on a Backspace, a line break or a Tab it gets as a character,
+// and once let one of them take half a break, which read back as "?" or as a line break.
 TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
-  for (const UINT message : {WM_IME_CHAR, WM_UNICHAR})
-    for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
-      SCOPED_TRACE(std::to_string(message) + " " + std::to_string(pastEnd));
-      const BrokenLine line = WriteBrokenLine(*box_);
-      Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
-      // The system makes it the character it stands for.
-      Send(message, L'中', 1);
-      PumpMessages();
-      std::string expected = line.text;
-      expected.insert(static_cast<size_t>(kLogPieceLength), "\xD6\xD0");
-      EXPECT_TRUE(box_->Read().str() == expected)
-          << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
-    }
+  struct Case {
+    const char* name;
+    wchar_t character;
+    std::string readBack;
+  };
+  const std::string written = BrokenLine{}.text;
+  const auto inserted = [&](const std::string& text) {
+    std::string expected = written;
+    return expected.insert(static_cast<size_t>(kLogPieceLength), text);
+  };
+  std::string backspaced = written;
+  backspaced.erase(static_cast<size_t>(kLogPieceLength) - 1, 1);
+  const Case cases[] = {
+      {"Chinese", L'中', inserted("\xD6\xD0")}, {"Backspace", L'\b', backspaced},
+      {"CR", L'\r', inserted("\r\n")},          {"LF", L'\n', inserted("\r\n")},
+      {"Tab", L'\t', inserted("\t")},
+  };
+  for (const UINT message : {WM_IME_CHAR, WM_UNICHAR, WM_CHAR})
+    for (const Case& c : cases)
+      for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
+        SCOPED_TRACE(std::to_string(message) + " " + c.name + " " + std::to_string(pastEnd));
+        const BrokenLine line = WriteBrokenLine(*box_);
+        Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
+        // The system makes it the character it stands for.
+        Send(message, c.character, 1);
+        PumpMessages();
+        EXPECT_TRUE(box_->Read().str() == c.readBack)
+            << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
+      }
 }
 
 // The context menu's Paste and Delete change the selection without a key or a message the box
