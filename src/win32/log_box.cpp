@@ -224,6 +224,8 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
         // the caret, as Backspace does, and must be kept out of a break the same way.
         const bool backward = wParam == VK_BACK || (shift && !control && !rich);
         box->KeepOutOfPieceBreaks(backward ? VK_BACK : VK_DELETE);
+        if (wParam == VK_DELETE && control && !shift && !rich)
+          box->KeepRowDeletionOutOfPieceBreak();
       } else if (wParam == VK_RETURN) {
         box->KeepOutOfPieceBreaks(0);
       }
@@ -502,6 +504,25 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
     SendMessageW(window_, EM_SETSEL, newFirst >= 0 ? newFirst : first,
                  newLast >= 0 ? newLast : last);
   }
+}
+
+void LogBox::KeepRowDeletionOutOfPieceBreak() {
+  if (!mayHoldPieceMarks_) return;
+  DWORD start = 0, end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  if (start != end) return;
+  const LRESULT row = SendMessageW(window_, EM_LINEFROMCHAR, start, 0);
+  const LRESULT rowStart = SendMessageW(window_, EM_LINEINDEX, static_cast<WPARAM>(row), 0);
+  const LONG rowEnd = static_cast<LONG>(
+      rowStart + SendMessageW(window_, EM_LINELENGTH, static_cast<WPARAM>(rowStart), 0));
+  // Where the row ends a piece, the pair ends the row: the control would take the pair and leave
+  // the line break after it, which reads as a line break in the text.
+  const LONG pieceEnd = rowEnd - 2;
+  if (static_cast<LONG>(start) >= pieceEnd || TextRange(pieceEnd, rowEnd) != L"\u2060\u200B")
+    return;
+  // With a selection the key takes just the selection.
+  SendMessageW(window_, EM_SETSEL, start, pieceEnd);
 }
 
 void LogBox::Paste() {

@@ -374,6 +374,7 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
     wchar_t character;
     std::string readBack;
     bool shift = false;
+    bool control = false;
   };
   const int rest = 10;
   const std::string piece = Unbroken(kLogPieceLength);
@@ -388,6 +389,9 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       // Without a selection, Shift+Delete takes the character before the caret.
       {"Shift+Delete after the first", 1, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
       {"Shift+Delete after both", 2, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
+      // Ctrl+Delete takes the rest of the row, up to the break but not the break.
+      {"Ctrl+Delete in the piece", -3, VK_DELETE, 0, Unbroken(kLogPieceLength - 3 + rest), false,
+       true},
   };
   // The line comes whole, or appended after a short log (so that the box held no break before).
   for (const bool appended : {false, true}) {
@@ -404,11 +408,14 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       }
       const int at = shownBefore + kLogPieceLength + c.pastPiece;
       Send(EM_SETSEL, static_cast<WPARAM>(at), at);
-      Press(c.key, c.character, c.shift);
-      // The rich edit control's Shift+Delete takes nothing without a selection.
-      const std::string readBack = c.shift && box_->control() == LogControl::RichEdit
-                                       ? Unbroken(kLogPieceLength + rest)
-                                       : c.readBack;
+      Press(c.key, c.character, c.shift, c.control);
+      // Wine's rich edit control's Shift+Delete takes nothing without a selection, and its
+      // Ctrl+Delete one character.
+      std::string readBack = c.readBack;
+      if (box_->control() == LogControl::RichEdit && c.shift)
+        readBack = Unbroken(kLogPieceLength + rest);
+      if (box_->control() == LogControl::RichEdit && c.control)
+        readBack = Unbroken(kLogPieceLength - 1 + rest);
       EXPECT_TRUE(box_->Read().str() == before + readBack)
           << box_->Read().str().substr(before.size() + kLogPieceLength - 2);
     }
