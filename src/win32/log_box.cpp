@@ -500,10 +500,12 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
   // user sees before the caret, and typed text goes at the end of the piece.
   const LONG newFirst = breakAround(first);
   const LONG newLast = first == last ? newFirst : breakAround(last);
-  if (newFirst >= 0 || newLast >= 0) {
-    SendMessageW(window_, EM_SETSEL, newFirst >= 0 ? newFirst : first,
-                 newLast >= 0 ? newLast : last);
-  }
+  if (newFirst < 0 && newLast < 0) return;
+  LONG from = newFirst >= 0 ? newFirst : first, to = newLast >= 0 ? newLast : last;
+  // A selection of nothing but the invisible pair is then empty, before the break, where Delete
+  // would take the pair's first character: as at the end of the piece, it takes the line break.
+  if (deleteKey == VK_DELETE && from == to) from = to = from + 2;
+  SendMessageW(window_, EM_SETSEL, from, to);
 }
 
 void LogBox::KeepRowDeletionOutOfPieceBreak() {

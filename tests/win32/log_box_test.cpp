@@ -367,6 +367,7 @@ TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
 // invisible character, or after both (where End puts it). Keys pressed there act as at the end
 // of the piece, and never leave half a break that would read as "?" or as a line break.
 TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
+  constexpr int kNoSelection = -1000;
   struct Case {
     const char* name;
     int pastPiece;  // where the caret stands, counted from the end of the first piece
@@ -375,6 +376,8 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
     std::string readBack;
     bool shift = false;
     bool control = false;
+    // Where a selection that ends at the caret starts, if there is one.
+    int selectedFrom = kNoSelection;
   };
   const int rest = 10;
   const std::string piece = Unbroken(kLogPieceLength);
@@ -392,6 +395,11 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       // Ctrl+Delete takes the rest of the row, up to the break but not the break.
       {"Ctrl+Delete in the piece", -3, VK_DELETE, 0, Unbroken(kLogPieceLength - 3 + rest), false,
        true},
+      // A selection of nothing but the invisible pair (Shift+Left from the end of the row)
+      // selects nothing the user sees: Delete joins the rows, as it does at the end of the row.
+      {"Delete of the pair", 2, VK_DELETE, 0, Unbroken(kLogPieceLength + rest), false, false, 0},
+      {"Delete of its second character", 2, VK_DELETE, 0, Unbroken(kLogPieceLength + rest), false,
+       false, 1},
   };
   // The line comes whole, or appended after a short log (so that the box held no break before).
   for (const bool appended : {false, true}) {
@@ -407,7 +415,8 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
         box_->Write(Text(Unbroken(kLogPieceLength + rest)));
       }
       const int at = shownBefore + kLogPieceLength + c.pastPiece;
-      Send(EM_SETSEL, static_cast<WPARAM>(at), at);
+      const int from = c.selectedFrom == kNoSelection ? at : at - c.pastPiece + c.selectedFrom;
+      Send(EM_SETSEL, static_cast<WPARAM>(from), at);
       Press(c.key, c.character, c.shift, c.control);
       // Wine's rich edit control's Shift+Delete takes nothing without a selection, and its
       // Ctrl+Delete one character.
