@@ -262,7 +262,9 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PASTE:
       box->Paste();
       return 0;
+    // Another program's edits, as the user's.
     case WM_CLEAR:
+    case EM_REPLACESEL:
       box->KeepOutOfPieceBreaks(0);
       break;
     case WM_CONTEXTMENU: {
@@ -475,16 +477,18 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
   DWORD start = 0, end = 0;
   SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
-  // Where the piece break that `at` is inside of starts, or -1. The caret may sit after its
-  // first character or after both, never inside its line break.
+  // Where the piece break that `at` is inside of starts, or -1. The user's caret may sit after
+  // its first character or after both; a program's selection also between the CR and the LF of
+  // the plain edit control's line break, where text put in would part them.
   const auto breakAround = [this](LONG at) -> LONG {
-    const LONG from = std::max<LONG>(0, at - 2);
+    const LONG from = std::max<LONG>(0, at - 3);
     const std::wstring around = TextRange(from, at + 2);
     const std::wstring_view before = std::wstring_view(around).substr(
         0, std::min<size_t>(around.size(), static_cast<size_t>(at - from)));
     const std::wstring_view after = std::wstring_view(around).substr(before.size());
     if (before.ends_with(L'\u2060') && after.starts_with(L'\u200B')) return at - 1;
     if (before.ends_with(L"\u2060\u200B")) return at - 2;
+    if (before.ends_with(L"\u2060\u200B\r") && after.starts_with(L'\n')) return at - 3;
     return -1;
   };
   const LONG first = static_cast<LONG>(start), last = static_cast<LONG>(end);

@@ -606,6 +606,44 @@ TEST_P(WindowLogBoxTest, ContextMenuEditsAtAPieceBreakKeepTheText) {
   }
 }
 
+// Another program may put a selection anywhere, between the CR and the LF of a piece break too,
+// and edit there by a message: what it puts in or takes out is as much as the user would, and the
+// break stays whole or goes whole.
+TEST_P(WindowLogBoxTest, AnotherProgramsEditsAtAPieceBreakKeepTheText) {
+  struct Case {
+    const char* name;
+    int fromPastEnd;  // counted from the end of the first piece, where "ab" ends
+    int toPastEnd;
+    std::function<void()> edit;
+    std::string readBack;
+  };
+  const std::string text = BrokenLine{}.text;
+  const auto with = [&](const std::string& middle, int erasedBefore = 0) {
+    return text.substr(0, static_cast<size_t>(kLogPieceLength - erasedBefore)) + middle +
+           text.substr(static_cast<size_t>(kLogPieceLength));
+  };
+  const auto replace = [this] { Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Z")); };
+  const Case cases[] = {
+      {"EM_REPLACESEL after the first", 1, 1, replace, with("Z")},
+      {"EM_REPLACESEL after both", 2, 2, replace, with("Z")},
+      {"EM_REPLACESEL from inside", 1, 6, replace, with("Z").erase(kLogPieceLength + 1, 2)},
+      {"EM_REPLACESEL between CR and LF", 3, 3, replace, with("Z")},
+      {"typed between CR and LF", 3, 3, [this] { Send(WM_CHAR, L'Z', 1); }, with("Z")},
+      {"WM_CUT to between CR and LF", -2, 3, [this] { Send(WM_CUT); }, with("", 2)},
+      {"WM_CLEAR from between CR and LF", 3, 6, [this] { Send(WM_CLEAR); },
+       with("").erase(kLogPieceLength, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BrokenLine line = WriteBrokenLine(*box_);
+    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + c.fromPastEnd),
+         line.pieceEnd + c.toPastEnd);
+    c.edit();
+    EXPECT_TRUE(box_->Read().str() == c.readBack)
+        << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
+  }
+}
+
 // Another program may give the box a text of its own: as a window text, or as the edit
 // control's buffer. The box must neither take the new text's end back for its next append, as if
 // its own open end were still there (the new text cleared the change flag the box goes by), nor
