@@ -224,6 +224,12 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
         // the caret, as Backspace does, and must be kept out of a break the same way.
         const bool backward = wParam == VK_BACK || (shift && !control && !rich);
         box->KeepOutOfPieceBreaks(backward ? VK_BACK : VK_DELETE);
+        // Where that selected a break for the key to take, Shift+Delete would cut it to the
+        // clipboard; it goes without a copy, as the character the key takes elsewhere does.
+        if (wParam == VK_DELETE && shift && !control && box->HasSelection()) {
+          SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+          return 0;
+        }
         if (wParam == VK_DELETE && control && !shift && !rich)
           box->KeepRowDeletionOutOfPieceBreak();
       } else if (wParam == VK_RETURN) {
@@ -236,7 +242,7 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       if (wParam == 0x01 || wParam == 0x03 || wParam == 0x16 || wParam == 0x18) return 0;
       // Its key, if there was one, has kept the selection out of a break already; a character
       // that came without one must be kept out as well.
-      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(0);
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(wParam == L'\b' ? VK_BACK : 0);
       if (rich && wParam == L'\r' && shift) {
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
         return 0;
@@ -247,11 +253,11 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
     case WM_IME_CHAR:
-      box->KeepOutOfPieceBreaks(0);
+      box->KeepOutOfPieceBreaks(message == WM_IME_CHAR && wParam == L'\b' ? VK_BACK : 0);
       break;
     // A character another program sends as UTF-32, which the control types in itself.
     case WM_UNICHAR:
-      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(0);
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(wParam == L'\b' ? VK_BACK : 0);
       break;
     case WM_COPY:
       box->Copy();
@@ -491,13 +497,29 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
     if (before.ends_with(L"\u2060\u200B\r") && after.starts_with(L'\n')) return at - 3;
     return -1;
   };
+  // Backspace and Delete take a break whole: the rows around it join and the text stays. Were
+  // they to take only its line break, the pair left behind would make a line break the user then
+  // brought up to it read as the rest of a piece break, and the text would lose it. A pair on its
+  // own (another program's text) stays, and Delete takes the character after it.
+  const std::wstring pieceBreak = PieceBreakFor(control_);
+  const LONG breakLength = static_cast<LONG>(pieceBreak.size());
+  const auto takeBreak = [&](LONG at) {
+    if (TextRange(at, at + breakLength) == pieceBreak) {
+      SendMessageW(window_, EM_SETSEL, at, at + breakLength);
+    } else {
+      SendMessageW(window_, EM_SETSEL, at + 2, at + 2);
+    }
+  };
   const LONG first = static_cast<LONG>(start), last = static_cast<LONG>(end);
   if (first == last && deleteKey == VK_DELETE) {
-    // Delete takes the line break that follows the pair, as Backspace at the start of the next
-    // piece does: the rows join and the text stays.
     LONG at = breakAround(first);
     if (at < 0 && TextRange(first, first + 2) == L"\u2060\u200B") at = first;
-    if (at >= 0) SendMessageW(window_, EM_SETSEL, at + 2, at + 2);
+    if (at >= 0) takeBreak(at);
+    return;
+  }
+  if (first == last && deleteKey == VK_BACK && first >= breakLength &&
+      TextRange(first - breakLength, first) == pieceBreak) {
+    takeBreak(first - breakLength);
     return;
   }
   // Elsewhere an end inside a break moves before it: Backspace then takes the character the
@@ -507,9 +529,12 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
   if (newFirst < 0 && newLast < 0) return;
   LONG from = newFirst >= 0 ? newFirst : first, to = newLast >= 0 ? newLast : last;
   // A selection of nothing but the invisible pair is then empty, before the break, where Delete
-  // would take the pair's first character: as at the end of the piece, it takes the line break.
-  if (deleteKey == VK_DELETE && from == to) from = to = from + 2;
-  SendMessageW(window_, EM_SETSEL, from, to);
+  // would take the pair's first character: as at the end of the piece, it takes the break.
+  if (deleteKey == VK_DELETE && from == to) {
+    takeBreak(from);
+  } else {
+    SendMessageW(window_, EM_SETSEL, from, to);
+  }
 }
 
 void LogBox::KeepRowDeletionOutOfPieceBreak() {

@@ -431,6 +431,50 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
   }
 }
 
+// A piece break the user takes out with Backspace or Delete goes whole: were its invisible pair
+// left behind, a line break the user then brought up to it would read as the rest of a piece
+// break, and the text would lose it. Each row starts from "ab", a piece break and a line break
+// ("cd" deleted), and joins the rows around the break.
+TEST_P(LogBoxTest, ARemovedPieceBreakLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool nextRow;   // the caret at the start of the row after the break, else
+    int pastPiece;  // counted from the end of the piece
+    WPARAM key;     // 0 for a character that comes without its key
+    wchar_t character;
+    bool shift = false;
+  };
+  const Case cases[] = {
+      {"Backspace at the start of the next row", true, 0, VK_BACK, L'\b'},
+      {"Backspace as a character alone", true, 0, 0, L'\b'},
+      {"Shift+Delete at the start of the next row", true, 0, VK_DELETE, 0, true},
+      {"Delete at the end of the row", false, 2, VK_DELETE, 0},
+      {"Delete before the pair", false, 0, VK_DELETE, 0},
+  };
+  const std::string ab = Unbroken(kLogPieceLength - 2) + "ab";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int nextRow = kLogPieceLength + (box_->control() == LogControl::RichEdit ? 3 : 4);
+    box_->Write(Text(ab + "cd\r\nnext"));
+    Send(EM_SETSEL, static_cast<WPARAM>(nextRow), nextRow + 2);
+    Press(VK_DELETE, 0);
+    ASSERT_TRUE(box_->Read().str() == ab + "\r\nnext");
+    const int at = c.nextRow ? nextRow : kLogPieceLength + c.pastPiece;
+    Send(EM_SETSEL, static_cast<WPARAM>(at), at);
+    SetClipboard(L"before");
+    if (c.key != 0) {
+      Press(c.key, c.character, c.shift);
+    } else {
+      Send(WM_CHAR, c.character, 1);
+    }
+    // Wine's rich edit control's Shift+Delete takes the line break after the caret.
+    const bool forward = c.shift && box_->control() == LogControl::RichEdit;
+    EXPECT_TRUE(box_->Read().str() == ab + (forward ? "" : "\r\n") + "next")
+        << Hex(box_->Read().str().substr(kLogPieceLength - 2));
+    EXPECT_EQ(ClipboardText(), L"before");
+  }
+}
+
 // What the user pastes goes in place of the selection, as plain text, and can be undone.
 TEST_P(LogBoxTest, PasteInsertsAtTheSelection) {
   struct Case {
