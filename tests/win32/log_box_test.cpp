@@ -650,6 +650,50 @@ TEST_P(WindowLogBoxTest, ContextMenuEditsAtAPieceBreakKeepTheText) {
   }
 }
 
+// Each way of undoing the user's edit at a piece break brings back the text as it was, the
+// break whole, and nothing of the program's write before it.
+TEST_P(WindowLogBoxTest, UndoOfAnEditAtAPieceBreakBringsBackTheText) {
+  struct Edit {
+    const char* name;
+    int fromPastEnd;  // counted from the end of the first piece
+    int toPastEnd;
+    std::function<void()> act;
+  };
+  const Edit edits[] = {
+      {"typed after the first", 1, 1, [this] { Type(L'Z'); }},
+      {"Backspace at the next row", 4, 4, [this] { Press(VK_BACK, L'\b'); }},
+      {"Delete of the pair", 0, 2, [this] { Press(VK_DELETE, 0); }},
+      {"cut from inside", 1, 6, [this] { Send(WM_CUT); }},
+      {"pasted after both", 2, 2, [this] { Send(WM_PASTE); }},
+  };
+  struct Undo {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Undo undos[] = {
+      {"Ctrl+Z", [this] { Press('Z', 0x1A, false, true); }},
+      {"WM_UNDO", [this] { Send(WM_UNDO); }},
+      {"EM_UNDO", [this] { Send(EM_UNDO); }},
+      {"context menu Undo", [this] { ChooseFromContextMenu(L'u'); }},
+  };
+  for (const Edit& edit : edits)
+    for (const Undo& undo : undos) {
+      SCOPED_TRACE(std::string(edit.name) + ", " + undo.name);
+      box_->Write(Text("before\r\n"));
+      box_->Append(Text(BrokenLine{}.text));
+      const std::string written = box_->Read().str();
+      const LRESULT rows = Send(EM_GETLINECOUNT);
+      const int pieceEnd = 8 + kLogPieceLength;
+      SetClipboard(L"Y");
+      Send(EM_SETSEL, static_cast<WPARAM>(pieceEnd + edit.fromPastEnd), pieceEnd + edit.toPastEnd);
+      edit.act();
+      undo.act();
+      EXPECT_TRUE(box_->Read().str() == written)
+          << Hex(box_->Read().str().substr(8 + kLogPieceLength - 2, 12));
+      EXPECT_EQ(Send(EM_GETLINECOUNT), rows);
+    }
+}
+
 // Another program may put a selection anywhere, between the CR and the LF of a piece break too,
 // and edit there by a message: what it puts in or takes out is as much as the user would, and the
 // break stays whole or goes whole.
