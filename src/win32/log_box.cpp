@@ -433,7 +433,9 @@ void LogBox::Copy() {
 void LogBox::Cut() {
   Copy();
   KeepOutOfPieceBreaks(0);
-  SendMessageW(window_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+  // The rich edit control counts replacing nothing as a change, which would keep the next append
+  // from joining the open end of the last.
+  if (HasSelection()) SendMessageW(window_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
 }
 
 void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {

@@ -256,6 +256,13 @@ TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
   box_->Append(Text());
   box_->Append(Text("\nx"));
   EXPECT_EQ(box_->Read().str(), "abc\r\nq\r\nx");
+  // A cut of nothing changes nothing, and the next append still joins.
+  box_->Write(Text());
+  box_->Append(Text("abc\r"));
+  Press('X', 0x18, false, true);
+  Send(WM_CUT);
+  box_->Append(Text("\nx"));
+  EXPECT_EQ(box_->Read().str(), "abc\r\nx");
 }
 
 TEST_P(LogBoxTest, AppendLeavesTheTopInViewAndNoUndoHistory) {
