@@ -588,10 +588,18 @@ TEST_P(WindowLogBoxTest, WindowTextIsTheTextAsWritten) {
   text.resize(static_cast<size_t>(
       GetWindowTextW(box_->hwnd(), text.data(), static_cast<int>(text.size()))));
   EXPECT_TRUE(text == written);
-  // A buffer too short gets the start of the text.
-  wchar_t start[5] = {};
-  EXPECT_EQ(GetWindowTextW(box_->hwnd(), start, 5), 4);
-  EXPECT_EQ(std::wstring(start), written.substr(0, 4));
+  // A buffer too short gets the start of the text, ended within the buffer: nothing is written
+  // past it, and a buffer of no characters gets nothing at all.
+  for (const size_t capacity : {size_t{0}, size_t{1}, size_t{5}, written.size()}) {
+    SCOPED_TRACE(capacity);
+    std::wstring buffer(capacity + 1, L'#');
+    EXPECT_EQ(Send(WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data())),
+              static_cast<LRESULT>(capacity > 0 ? capacity - 1 : 0));
+    EXPECT_EQ(buffer.back(), L'#');
+    if (capacity == 0) continue;
+    EXPECT_EQ(buffer[capacity - 1], L'\0');
+    EXPECT_TRUE(buffer.substr(0, capacity - 1) == written.substr(0, capacity - 1));
+  }
 }
 
 // Text an input method commits at a piece break goes in as the user typed it, as a typed
