@@ -70,6 +70,15 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
   return 0;
 }
 
+// Whether the edit controls change their text for `character` when it comes as a character: a
+// printable one, or Backspace, Tab, CR or LF, which they act on however the character came (an
+// input method, another program, a key). Ctrl+Z's undo and the clipboard's characters are not
+// among them.
+bool EditsText(WPARAM character) {
+  return (character >= L' ' && character != UNICODE_NOCHAR) || character == L'\b' ||
+         character == L'\t' || character == L'\r' || character == L'\n';
+}
+
 // Drawing stays off during a program write: the control would otherwise scroll to the caret at
 // the end and back to the top, painting both times (in Wine's rich edit control that made 2,000
 // appends take 40 s instead of 1 s); it now paints once, when the window next paints. A hidden
@@ -215,6 +224,14 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
         // the caret, as Backspace does, and must be kept out of a break the same way.
         const bool backward = wParam == VK_BACK || (shift && !control && !rich);
         box->KeepOutOfPieceBreaks(backward ? VK_BACK : VK_DELETE);
+        // Where that selected a break for the key to take, Shift+Delete would cut it to the
+        // clipboard; it goes without a copy, as the character the key takes elsewhere does.
+        if (wParam == VK_DELETE && shift && !control && box->HasSelection()) {
+          SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+          return 0;
+        }
+        if (wParam == VK_DELETE && control && !shift && !rich)
+          box->KeepRowDeletionOutOfPieceBreak();
       } else if (wParam == VK_RETURN) {
         box->KeepOutOfPieceBreaks(0);
       }
@@ -223,7 +240,9 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
       // The characters Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+X make: their keys have done their work,
       // and the plain edit control would copy, paste or cut a second time.
       if (wParam == 0x01 || wParam == 0x03 || wParam == 0x16 || wParam == 0x18) return 0;
-      if (wParam >= L' ' || wParam == L'\t' || wParam == L'\r') box->KeepOutOfPieceBreaks(0);
+      // Its key, if there was one, has kept the selection out of a break already; a character
+      // that came without one must be kept out as well.
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(wParam == L'\b' ? VK_BACK : 0);
       if (rich && wParam == L'\r' && shift) {
         SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
         return 0;
@@ -234,11 +253,11 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
     case WM_IME_CHAR:
-      box->KeepOutOfPieceBreaks(0);
+      box->KeepOutOfPieceBreaks(message == WM_IME_CHAR && wParam == L'\b' ? VK_BACK : 0);
       break;
     // A character another program sends as UTF-32, which the control types in itself.
     case WM_UNICHAR:
-      if (wParam >= L' ' && wParam != UNICODE_NOCHAR) box->KeepOutOfPieceBreaks(0);
+      if (EditsText(wParam)) box->KeepOutOfPieceBreaks(wParam == L'\b' ? VK_BACK : 0);
       break;
     case WM_COPY:
       box->Copy();
@@ -249,7 +268,9 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PASTE:
       box->Paste();
       return 0;
+    // Another program's edits, as the user's.
     case WM_CLEAR:
+    case EM_REPLACESEL:
       box->KeepOutOfPieceBreaks(0);
       break;
     case WM_CONTEXTMENU: {
@@ -412,7 +433,9 @@ void LogBox::Copy() {
 void LogBox::Cut() {
   Copy();
   KeepOutOfPieceBreaks(0);
-  SendMessageW(window_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+  // The rich edit control counts replacing nothing as a change, which would keep the next append
+  // from joining the open end of the last.
+  if (HasSelection()) SendMessageW(window_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
 }
 
 void LogBox::ReplaceEnd(LONG shown, const std::wstring& wide) {
@@ -462,35 +485,77 @@ void LogBox::KeepOutOfPieceBreaks(WPARAM deleteKey) {
   DWORD start = 0, end = 0;
   SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
-  // Where the piece break that `at` is inside of starts, or -1. The caret may sit after its
-  // first character or after both, never inside its line break.
+  // Where the piece break that `at` is inside of starts, or -1. The user's caret may sit after
+  // its first character or after both; a program's selection also between the CR and the LF of
+  // the plain edit control's line break, where text put in would part them.
   const auto breakAround = [this](LONG at) -> LONG {
-    const LONG from = std::max<LONG>(0, at - 2);
+    const LONG from = std::max<LONG>(0, at - 3);
     const std::wstring around = TextRange(from, at + 2);
     const std::wstring_view before = std::wstring_view(around).substr(
         0, std::min<size_t>(around.size(), static_cast<size_t>(at - from)));
     const std::wstring_view after = std::wstring_view(around).substr(before.size());
     if (before.ends_with(L'\u2060') && after.starts_with(L'\u200B')) return at - 1;
     if (before.ends_with(L"\u2060\u200B")) return at - 2;
+    if (before.ends_with(L"\u2060\u200B\r") && after.starts_with(L'\n')) return at - 3;
     return -1;
+  };
+  // Backspace and Delete take a break whole: the rows around it join and the text stays. Were
+  // they to take only its line break, the pair left behind would make a line break the user then
+  // brought up to it read as the rest of a piece break, and the text would lose it. A pair on its
+  // own (another program's text) stays, and Delete takes the character after it.
+  const std::wstring pieceBreak = PieceBreakFor(control_);
+  const LONG breakLength = static_cast<LONG>(pieceBreak.size());
+  const auto takeBreak = [&](LONG at) {
+    if (TextRange(at, at + breakLength) == pieceBreak) {
+      SendMessageW(window_, EM_SETSEL, at, at + breakLength);
+    } else {
+      SendMessageW(window_, EM_SETSEL, at + 2, at + 2);
+    }
   };
   const LONG first = static_cast<LONG>(start), last = static_cast<LONG>(end);
   if (first == last && deleteKey == VK_DELETE) {
-    // Delete takes the line break that follows the pair, as Backspace at the start of the next
-    // piece does: the rows join and the text stays.
     LONG at = breakAround(first);
     if (at < 0 && TextRange(first, first + 2) == L"\u2060\u200B") at = first;
-    if (at >= 0) SendMessageW(window_, EM_SETSEL, at + 2, at + 2);
+    if (at >= 0) takeBreak(at);
+    return;
+  }
+  if (first == last && deleteKey == VK_BACK && first >= breakLength &&
+      TextRange(first - breakLength, first) == pieceBreak) {
+    takeBreak(first - breakLength);
     return;
   }
   // Elsewhere an end inside a break moves before it: Backspace then takes the character the
   // user sees before the caret, and typed text goes at the end of the piece.
   const LONG newFirst = breakAround(first);
   const LONG newLast = first == last ? newFirst : breakAround(last);
-  if (newFirst >= 0 || newLast >= 0) {
-    SendMessageW(window_, EM_SETSEL, newFirst >= 0 ? newFirst : first,
-                 newLast >= 0 ? newLast : last);
+  if (newFirst < 0 && newLast < 0) return;
+  LONG from = newFirst >= 0 ? newFirst : first, to = newLast >= 0 ? newLast : last;
+  // A selection of nothing but the invisible pair is then empty, before the break, where Delete
+  // would take the pair's first character: as at the end of the piece, it takes the break.
+  if (deleteKey == VK_DELETE && from == to) {
+    takeBreak(from);
+  } else {
+    SendMessageW(window_, EM_SETSEL, from, to);
   }
+}
+
+void LogBox::KeepRowDeletionOutOfPieceBreak() {
+  if (!mayHoldPieceMarks_) return;
+  DWORD start = 0, end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  if (start != end) return;
+  const LRESULT row = SendMessageW(window_, EM_LINEFROMCHAR, start, 0);
+  const LRESULT rowStart = SendMessageW(window_, EM_LINEINDEX, static_cast<WPARAM>(row), 0);
+  const LONG rowEnd = static_cast<LONG>(
+      rowStart + SendMessageW(window_, EM_LINELENGTH, static_cast<WPARAM>(rowStart), 0));
+  // Where the row ends a piece, the pair ends the row: the control would take the pair and leave
+  // the line break after it, which reads as a line break in the text.
+  const LONG pieceEnd = rowEnd - 2;
+  if (static_cast<LONG>(start) >= pieceEnd || TextRange(pieceEnd, rowEnd) != L"\u2060\u200B")
+    return;
+  // With a selection the key takes just the selection.
+  SendMessageW(window_, EM_SETSEL, start, pieceEnd);
 }
 
 void LogBox::Paste() {

@@ -142,6 +142,9 @@ class LogBox {
   // Moves the selection out of the inside of a piece break before the user's edit, so that the
   // edit takes the break whole or not at all; `deleteKey` is VK_BACK, VK_DELETE or 0.
   void KeepOutOfPieceBreaks(WPARAM deleteKey);
+  // The plain edit control's Ctrl+Delete takes the rest of the caret's row: where the row ends a
+  // piece, it is made to take the piece's rest but not the break.
+  void KeepRowDeletionOutOfPieceBreak();
   // Pastes the clipboard's text as plain text that can be undone.
   void Paste();
   LONG Length() const;

@@ -256,6 +256,13 @@ TEST_P(LogBoxTest, UserTextStaysAndEndsTheJoin) {
   box_->Append(Text());
   box_->Append(Text("\nx"));
   EXPECT_EQ(box_->Read().str(), "abc\r\nq\r\nx");
+  // A cut of nothing changes nothing, and the next append still joins.
+  box_->Write(Text());
+  box_->Append(Text("abc\r"));
+  Press('X', 0x18, false, true);
+  Send(WM_CUT);
+  box_->Append(Text("\nx"));
+  EXPECT_EQ(box_->Read().str(), "abc\r\nx");
 }
 
 TEST_P(LogBoxTest, AppendLeavesTheTopInViewAndNoUndoHistory) {
@@ -367,6 +374,7 @@ TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
 // invisible character, or after both (where End puts it). Keys pressed there act as at the end
 // of the piece, and never leave half a break that would read as "?" or as a line break.
 TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
+  constexpr int kNoSelection = -1000;
   struct Case {
     const char* name;
     int pastPiece;  // where the caret stands, counted from the end of the first piece
@@ -374,6 +382,9 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
     wchar_t character;
     std::string readBack;
     bool shift = false;
+    bool control = false;
+    // Where a selection that ends at the caret starts, if there is one.
+    int selectedFrom = kNoSelection;
   };
   const int rest = 10;
   const std::string piece = Unbroken(kLogPieceLength);
@@ -388,6 +399,14 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
       // Without a selection, Shift+Delete takes the character before the caret.
       {"Shift+Delete after the first", 1, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
       {"Shift+Delete after both", 2, VK_DELETE, 0, Unbroken(kLogPieceLength - 1 + rest), true},
+      // Ctrl+Delete takes the rest of the row, up to the break but not the break.
+      {"Ctrl+Delete in the piece", -3, VK_DELETE, 0, Unbroken(kLogPieceLength - 3 + rest), false,
+       true},
+      // A selection of nothing but the invisible pair (Shift+Left from the end of the row)
+      // selects nothing the user sees: Delete joins the rows, as it does at the end of the row.
+      {"Delete of the pair", 2, VK_DELETE, 0, Unbroken(kLogPieceLength + rest), false, false, 0},
+      {"Delete of its second character", 2, VK_DELETE, 0, Unbroken(kLogPieceLength + rest), false,
+       false, 1},
   };
   // The line comes whole, or appended after a short log (so that the box held no break before).
   for (const bool appended : {false, true}) {
@@ -403,15 +422,63 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
         box_->Write(Text(Unbroken(kLogPieceLength + rest)));
       }
       const int at = shownBefore + kLogPieceLength + c.pastPiece;
-      Send(EM_SETSEL, static_cast<WPARAM>(at), at);
-      Press(c.key, c.character, c.shift);
-      // The rich edit control's Shift+Delete takes nothing without a selection.
-      const std::string readBack = c.shift && box_->control() == LogControl::RichEdit
-                                       ? Unbroken(kLogPieceLength + rest)
-                                       : c.readBack;
+      const int from = c.selectedFrom == kNoSelection ? at : at - c.pastPiece + c.selectedFrom;
+      Send(EM_SETSEL, static_cast<WPARAM>(from), at);
+      Press(c.key, c.character, c.shift, c.control);
+      // Wine's rich edit control's Shift+Delete takes nothing without a selection, and its
+      // Ctrl+Delete one character.
+      std::string readBack = c.readBack;
+      if (box_->control() == LogControl::RichEdit && c.shift)
+        readBack = Unbroken(kLogPieceLength + rest);
+      if (box_->control() == LogControl::RichEdit && c.control)
+        readBack = Unbroken(kLogPieceLength - 1 + rest);
       EXPECT_TRUE(box_->Read().str() == before + readBack)
           << box_->Read().str().substr(before.size() + kLogPieceLength - 2);
     }
+  }
+}
+
+// A piece break the user takes out with Backspace or Delete goes whole: were its invisible pair
+// left behind, a line break the user then brought up to it would read as the rest of a piece
+// break, and the text would lose it. Each row starts from "ab", a piece break and a line break
+// ("cd" deleted), and joins the rows around the break.
+TEST_P(LogBoxTest, ARemovedPieceBreakLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool nextRow;   // the caret at the start of the row after the break, else
+    int pastPiece;  // counted from the end of the piece
+    WPARAM key;     // 0 for a character that comes without its key
+    wchar_t character;
+    bool shift = false;
+  };
+  const Case cases[] = {
+      {"Backspace at the start of the next row", true, 0, VK_BACK, L'\b'},
+      {"Backspace as a character alone", true, 0, 0, L'\b'},
+      {"Shift+Delete at the start of the next row", true, 0, VK_DELETE, 0, true},
+      {"Delete at the end of the row", false, 2, VK_DELETE, 0},
+      {"Delete before the pair", false, 0, VK_DELETE, 0},
+  };
+  const std::string ab = Unbroken(kLogPieceLength - 2) + "ab";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int nextRow = kLogPieceLength + (box_->control() == LogControl::RichEdit ? 3 : 4);
+    box_->Write(Text(ab + "cd\r\nnext"));
+    Send(EM_SETSEL, static_cast<WPARAM>(nextRow), nextRow + 2);
+    Press(VK_DELETE, 0);
+    ASSERT_TRUE(box_->Read().str() == ab + "\r\nnext");
+    const int at = c.nextRow ? nextRow : kLogPieceLength + c.pastPiece;
+    Send(EM_SETSEL, static_cast<WPARAM>(at), at);
+    SetClipboard(L"before");
+    if (c.key != 0) {
+      Press(c.key, c.character, c.shift);
+    } else {
+      Send(WM_CHAR, c.character, 1);
+    }
+    // Wine's rich edit control's Shift+Delete takes the line break after the caret.
+    const bool forward = c.shift && box_->control() == LogControl::RichEdit;
+    EXPECT_TRUE(box_->Read().str() == ab + (forward ? "" : "\r\n") + "next")
+        << Hex(box_->Read().str().substr(kLogPieceLength - 2));
+    EXPECT_EQ(ClipboardText(), L"before");
   }
 }
 
@@ -521,30 +588,56 @@ TEST_P(WindowLogBoxTest, WindowTextIsTheTextAsWritten) {
   text.resize(static_cast<size_t>(
       GetWindowTextW(box_->hwnd(), text.data(), static_cast<int>(text.size()))));
   EXPECT_TRUE(text == written);
-  // A buffer too short gets the start of the text.
-  wchar_t start[5] = {};
-  EXPECT_EQ(GetWindowTextW(box_->hwnd(), start, 5), 4);
-  EXPECT_EQ(std::wstring(start), written.substr(0, 4));
+  // A buffer too short gets the start of the text, ended within the buffer: nothing is written
+  // past it, and a buffer of no characters gets nothing at all.
+  for (const size_t capacity : {size_t{0}, size_t{1}, size_t{5}, written.size()}) {
+    SCOPED_TRACE(capacity);
+    std::wstring buffer(capacity + 1, L'#');
+    EXPECT_EQ(Send(WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data())),
+              static_cast<LRESULT>(capacity > 0 ? capacity - 1 : 0));
+    EXPECT_EQ(buffer.back(), L'#');
+    if (capacity == 0) continue;
+    EXPECT_EQ(buffer[capacity - 1], L'\0');
+    EXPECT_TRUE(buffer.substr(0, capacity - 1) == written.substr(0, capacity - 1));
+  }
 }
 
 // Text an input method commits at a piece break goes in as the user typed it, as a typed
 // character does. (Wine's input context could not be made to hand the edit control a
 // composition's result here; the box guards that path the same way.)
-// The same for a character another program sends as UTF-32.
+// The same for a character another program sends as UTF-32, and for a character that comes
+// without its key: the control acts on a Backspace, a line break or a Tab it gets as a character,
+// and once let one of them take half a break, which read back as "?" or as a line break.
 TEST_P(WindowLogBoxTest, InputMethodTextAtAPieceBreakReadsBackAsTyped) {
-  for (const UINT message : {WM_IME_CHAR, WM_UNICHAR})
-    for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
-      SCOPED_TRACE(std::to_string(message) + " " + std::to_string(pastEnd));
-      const BrokenLine line = WriteBrokenLine(*box_);
-      Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
-      // The system makes it the character it stands for.
-      Send(message, L'中', 1);
-      PumpMessages();
-      std::string expected = line.text;
-      expected.insert(static_cast<size_t>(kLogPieceLength), "\xD6\xD0");
-      EXPECT_TRUE(box_->Read().str() == expected)
-          << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
-    }
+  struct Case {
+    const char* name;
+    wchar_t character;
+    std::string readBack;
+  };
+  const std::string written = BrokenLine{}.text;
+  const auto inserted = [&](const std::string& text) {
+    std::string expected = written;
+    return expected.insert(static_cast<size_t>(kLogPieceLength), text);
+  };
+  std::string backspaced = written;
+  backspaced.erase(static_cast<size_t>(kLogPieceLength) - 1, 1);
+  const Case cases[] = {
+      {"Chinese", L'中', inserted("\xD6\xD0")}, {"Backspace", L'\b', backspaced},
+      {"CR", L'\r', inserted("\r\n")},          {"LF", L'\n', inserted("\r\n")},
+      {"Tab", L'\t', inserted("\t")},
+  };
+  for (const UINT message : {WM_IME_CHAR, WM_UNICHAR, WM_CHAR})
+    for (const Case& c : cases)
+      for (int pastEnd = 1; pastEnd <= 2; ++pastEnd) {
+        SCOPED_TRACE(std::to_string(message) + " " + c.name + " " + std::to_string(pastEnd));
+        const BrokenLine line = WriteBrokenLine(*box_);
+        Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + pastEnd), line.pieceEnd + pastEnd);
+        // The system makes it the character it stands for.
+        Send(message, c.character, 1);
+        PumpMessages();
+        EXPECT_TRUE(box_->Read().str() == c.readBack)
+            << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
+      }
 }
 
 // The context menu's Paste and Delete change the selection without a key or a message the box
@@ -569,6 +662,88 @@ TEST_P(WindowLogBoxTest, ContextMenuEditsAtAPieceBreakKeepTheText) {
     ChooseFromContextMenu(c.mnemonic);
     EXPECT_TRUE(box_->Read().str() == c.readBack)
         << Hex(box_->Read().str().substr(kLogPieceLength - 4));
+  }
+}
+
+// Each way of undoing the user's edit at a piece break brings back the text as it was, the
+// break whole, and nothing of the program's write before it.
+TEST_P(WindowLogBoxTest, UndoOfAnEditAtAPieceBreakBringsBackTheText) {
+  struct Edit {
+    const char* name;
+    int fromPastEnd;  // counted from the end of the first piece
+    int toPastEnd;
+    std::function<void()> act;
+  };
+  const Edit edits[] = {
+      {"typed after the first", 1, 1, [this] { Type(L'Z'); }},
+      {"Backspace at the next row", 4, 4, [this] { Press(VK_BACK, L'\b'); }},
+      {"Delete of the pair", 0, 2, [this] { Press(VK_DELETE, 0); }},
+      {"cut from inside", 1, 6, [this] { Send(WM_CUT); }},
+      {"pasted after both", 2, 2, [this] { Send(WM_PASTE); }},
+  };
+  struct Undo {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Undo undos[] = {
+      {"Ctrl+Z", [this] { Press('Z', 0x1A, false, true); }},
+      {"WM_UNDO", [this] { Send(WM_UNDO); }},
+      {"EM_UNDO", [this] { Send(EM_UNDO); }},
+      {"context menu Undo", [this] { ChooseFromContextMenu(L'u'); }},
+  };
+  for (const Edit& edit : edits)
+    for (const Undo& undo : undos) {
+      SCOPED_TRACE(std::string(edit.name) + ", " + undo.name);
+      box_->Write(Text("before\r\n"));
+      box_->Append(Text(BrokenLine{}.text));
+      const std::string written = box_->Read().str();
+      const LRESULT rows = Send(EM_GETLINECOUNT);
+      const int pieceEnd = 8 + kLogPieceLength;
+      SetClipboard(L"Y");
+      Send(EM_SETSEL, static_cast<WPARAM>(pieceEnd + edit.fromPastEnd), pieceEnd + edit.toPastEnd);
+      edit.act();
+      undo.act();
+      EXPECT_TRUE(box_->Read().str() == written)
+          << Hex(box_->Read().str().substr(8 + kLogPieceLength - 2, 12));
+      EXPECT_EQ(Send(EM_GETLINECOUNT), rows);
+    }
+}
+
+// Another program may put a selection anywhere, between the CR and the LF of a piece break too,
+// and edit there by a message: what it puts in or takes out is as much as the user would, and the
+// break stays whole or goes whole.
+TEST_P(WindowLogBoxTest, AnotherProgramsEditsAtAPieceBreakKeepTheText) {
+  struct Case {
+    const char* name;
+    int fromPastEnd;  // counted from the end of the first piece, where "ab" ends
+    int toPastEnd;
+    std::function<void()> edit;
+    std::string readBack;
+  };
+  const std::string text = BrokenLine{}.text;
+  const auto with = [&](const std::string& middle, int erasedBefore = 0) {
+    return text.substr(0, static_cast<size_t>(kLogPieceLength - erasedBefore)) + middle +
+           text.substr(static_cast<size_t>(kLogPieceLength));
+  };
+  const auto replace = [this] { Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"Z")); };
+  const Case cases[] = {
+      {"EM_REPLACESEL after the first", 1, 1, replace, with("Z")},
+      {"EM_REPLACESEL after both", 2, 2, replace, with("Z")},
+      {"EM_REPLACESEL from inside", 1, 6, replace, with("Z").erase(kLogPieceLength + 1, 2)},
+      {"EM_REPLACESEL between CR and LF", 3, 3, replace, with("Z")},
+      {"typed between CR and LF", 3, 3, [this] { Send(WM_CHAR, L'Z', 1); }, with("Z")},
+      {"WM_CUT to between CR and LF", -2, 3, [this] { Send(WM_CUT); }, with("", 2)},
+      {"WM_CLEAR from between CR and LF", 3, 6, [this] { Send(WM_CLEAR); },
+       with("").erase(kLogPieceLength, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BrokenLine line = WriteBrokenLine(*box_);
+    Send(EM_SETSEL, static_cast<WPARAM>(line.pieceEnd + c.fromPastEnd),
+         line.pieceEnd + c.toPastEnd);
+    c.edit();
+    EXPECT_TRUE(box_->Read().str() == c.readBack)
+        << Hex(box_->Read().str().substr(kLogPieceLength - 2, 12));
   }
 }
 
