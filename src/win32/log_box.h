@@ -29,6 +29,7 @@
 #include "text/text.h"
 #include "win32/handles.h"
 #include "win32/log_pieces.h"
+#include "win32/scintilla_log_box.h"
 
 namespace quorvane::win32 {
 
@@ -39,8 +40,9 @@ inline constexpr int kLogRuleLength = 84;
 // Wine (bench/win32/log_box_timing.cpp) with the appended lines put in together, it holds a log
 // line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it holds
 // however it is fed. The rich edit control is kept so that the timing program and the tests can
-// compare.
-enum class LogControl { RichEdit, PlainEdit };
+// compare. On Scintilla's editing component (win32/scintilla_log_box.h) the box shows every
+// line whole, with none of the pieces below.
+enum class LogControl { RichEdit, PlainEdit, Scintilla };
 
 class LogBox {
  public:
@@ -53,7 +55,7 @@ class LogBox {
   LogBox(const LogBox&) = delete;
   LogBox& operator=(const LogBox&) = delete;
 
-  HWND hwnd() const { return window_; }
+  HWND hwnd() const { return scintilla_ ? scintilla_->hwnd() : window_; }
   LogControl control() const { return control_; }
 
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
@@ -62,9 +64,15 @@ class LogBox {
   // even then wraps. The caller keeps `font` alive.
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
-  HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
+  HFONT font() const {
+    if (scintilla_) return scintilla_->font();
+    return fittedFont_ ? fittedFont_.get() : systemFont_;
+  }
   // What a screen reader announces for the box, rather than its window text, which is the log.
-  void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+  void SetAccessibleName(std::wstring name) {
+    if (scintilla_) scintilla_->SetAccessibleName(name);
+    accessibleName_ = std::move(name);
+  }
 
   // Moves the box (parent client pixels) and fits the font to the new width.
   void Place(const RECT& place);
@@ -101,6 +109,7 @@ class LogBox {
 
  private:
   LogBox(HWND window, LogControl control);
+  explicit LogBox(std::unique_ptr<ScintillaLogBox> box);
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
@@ -180,6 +189,8 @@ class LogBox {
   std::chrono::steady_clock::time_point heldSince_;
   std::chrono::steady_clock::duration lastFlushTook_{};
   mutable int raw_ = 0;
+  // The box on Scintilla, which does all of the above its own way; null on the edit controls.
+  std::unique_ptr<ScintillaLogBox> scintilla_;
 };
 
 }  // namespace quorvane::win32
