@@ -86,8 +86,7 @@ ScintillaLogBox::ScintillaLogBox(HWND window) : window_(window) {
   Send(SCI_SETEOLMODE, SC_EOL_CRLF);
   Send(SCI_SETWRAPMODE, SC_WRAP_WORD);
   Send(SCI_SETHSCROLLBAR, FALSE);
-  // The component hides its scroll bar while everything fits; scrolling past the last line
-  // gives the bar something to scroll always, so it shows as the other boxes' do.
+  // Scrolling may go past the last line, a page further, as a log that grows is read.
   Send(SCI_SETENDATLASTLINE, FALSE);
   const auto margins = static_cast<int>(Send(SCI_GETMARGINS));
   for (int margin = 0; margin < margins; ++margin)
@@ -134,6 +133,12 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
       box->Restyle();
       return result;
     }
+    case WM_SIZE:
+    case WM_PAINT: {
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      box->KeepScrollBarShown();
+      return result;
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, Subclass, kSubclassId);
       box->window_ = nullptr;
@@ -142,6 +147,22 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
       break;
   }
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void ScintillaLogBox::KeepScrollBarShown() {
+  // The component hides its vertical scroll bar when the text takes one row, which it does in
+  // its own calls to the system while it paints or takes a new size, not through a message. The
+  // box shows it again, greyed out, as the edit controls keep theirs. Its range and page stay as
+  // the component set them: changed, the component would set them again, hiding the bar, at the
+  // paint that showing it causes, and so on for ever.
+  if (window_ == nullptr || showingScrollBar_ ||
+      (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) != 0) {
+    return;
+  }
+  showingScrollBar_ = true;
+  ShowScrollBar(window_, SB_VERT, TRUE);
+  EnableScrollBar(window_, SB_VERT, ESB_DISABLE_BOTH);
+  showingScrollBar_ = false;
 }
 
 void ScintillaLogBox::SetFont(HFONT font) {
@@ -314,6 +335,7 @@ void ScintillaLogBox::EndProgramWrite() {
   Send(SCI_SETSAVEPOINT);
   Send(SCI_SETEMPTYSELECTION, 0);
   Send(SCI_SETFIRSTVISIBLELINE, 0);
+  KeepScrollBarShown();
 }
 
 }  // namespace quorvane::win32

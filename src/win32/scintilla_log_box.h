@@ -76,6 +76,7 @@ class ScintillaLogBox {
   // the last program write left open.
   void AppendProgramBytes(std::string_view bytes);
   void EndProgramWrite();
+  void KeepScrollBarShown();
   // Font, colours and character set of the default style, copied to every style.
   void Restyle();
   int FittedPixels(int systemPixels, int width);
@@ -87,6 +88,7 @@ class ScintillaLogBox {
   std::wstring accessibleName_;
   Text held_;
   std::chrono::steady_clock::time_point heldSince_;
+  bool showingScrollBar_ = false;
 };
 
 }  // namespace quorvane::win32
