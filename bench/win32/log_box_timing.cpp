@@ -101,11 +101,12 @@ Timing TimeEmptying(LogBox& box) {
   });
 }
 
-// Wall time per key the user types at the end of the box, and painted: each key looks at the
-// characters around the caret, which must not cost a copy of the whole log, and Scintilla lays
-// out the whole line the key changed again when it paints.
+// Wall time per key the user types at the end of the box, in view, and painted: each key looks
+// at the characters around the caret, which must not cost a copy of the whole log, and Scintilla
+// lays out the line the key changed again, up to what it shows, when it paints.
 double MillisecondsPerKey(LogBox& box, int keys) {
   SendMessageW(box.hwnd(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  SendMessageW(box.hwnd(), EM_SCROLLCARET, 0, 0);
   UpdateWindow(box.hwnd());
   const Timing typed = Time([&] {
     for (int k = 0; k < keys; ++k) {
