@@ -2,12 +2,13 @@
 // replaces its whole text or adds to its end. Long lines wrap at the box's width; Enter inserts
 // a line break; Ctrl+A selects everything; there is no length limit.
 //
-// A hostile page makes lines of megabytes, and Wine's edit controls lay a line out in time that
-// grows with the square of its length (a line of 2 MiB took half an hour). A line the program
-// writes shows in pieces (win32/log_pieces.h): its first kLogPieceLength characters, then pieces
-// about a row wide, each on rows of its own. The pieces are for the eye only: Read(), the window
-// text other programs and screen readers get, and every way of copying or cutting give the text as
-// it was written.
+// On Scintilla's editing component the box is a ScintillaLogBox, and everything below about
+// pieces and edit controls does not apply. A hostile page makes lines of megabytes, and Wine's
+// edit controls lay a line out in time that grows with the square of its length (a line of 2 MiB
+// took half an hour). On them a line the program writes shows in pieces (win32/log_pieces.h): its
+// first kLogPieceLength characters, then pieces about a row wide, each on rows of its own. The
+// pieces are for the eye only: Read(), the window text other programs and screen readers get, and
+// every way of copying or cutting give the text as it was written.
 //
 // Wine's edit controls spend their time per insertion, not per character, so the lines a
 // handler appends are held back and go in together: when anything comes to the control (a
@@ -60,8 +61,8 @@ class LogBox {
 
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
   // pixels) where a rule would not fit the box's width, narrowed at 10 pixels where the control
-  // can show a narrowed font: the rich edit control cannot, and there a rule that is too wide
-  // even then wraps. The caller keeps `font` alive.
+  // can show a narrowed font: the rich edit control and Scintilla cannot, and there a rule that
+  // is too wide even then wraps. The caller keeps `font` alive.
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
   HFONT font() const {
