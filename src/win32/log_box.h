@@ -37,12 +37,13 @@ namespace quorvane::win32 {
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The system control behind the box. The window uses the plain edit control: measured under
-// Wine (bench/win32/log_box_timing.cpp) with the appended lines put in together, it holds a log
-// line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it holds
-// however it is fed. The rich edit control is kept so that the timing program and the tests can
-// compare. On Scintilla's editing component (win32/scintilla_log_box.h) the box shows every
-// line whole, with none of the pieces below.
+// The control behind the box. The window uses Scintilla's editing component
+// (win32/scintilla_log_box.h), which shows every line whole, with none of the pieces below, and
+// takes a line of 2 MiB in a fraction of the time Wine's plain edit control takes
+// (bench/win32/log_box_timing.cpp). The edit controls are kept so that the timing program and
+// the tests can compare: with the appended lines put in together, the plain edit control holds a
+// log line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it
+// holds however it is fed.
 enum class LogControl { RichEdit, PlainEdit, Scintilla };
 
 class LogBox {
@@ -50,7 +51,7 @@ class LogBox {
   // The box as a child of `parent`, placed at `place` (client pixels of the parent); nullptr
   // when the system refuses the control.
   static std::unique_ptr<LogBox> Create(HWND parent, int controlId, const RECT& place,
-                                        LogControl control = LogControl::PlainEdit);
+                                        LogControl control = LogControl::Scintilla);
   // Destroys the control, unless its parent has already done so.
   ~LogBox();
   LogBox(const LogBox&) = delete;
