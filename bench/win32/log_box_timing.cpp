@@ -1,6 +1,6 @@
-// Times the Win32 log box on both controls it can sit on, under Wine, run by hand:
+// Times the Win32 log box on each control it can sit on, under Wine, run by hand:
 //   xvfb-run -a cmake/wine-run build/windows/wine-prefix
-//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain] [appends|line] [smallest]
+//     build/windows/bench/win32/win32_log_box_timing.exe [rich|plain|sci] [appends|line] [smallest]
 // Prints, per control, the time for 2,000 and for 20,000 appended log lines (an append must
 // cost the same however long the log is, so the ratio should stay near 10), appended as one
 // handler does (back to back, then the window paints) and with a paint after every 100 lines
@@ -101,13 +101,18 @@ Timing TimeEmptying(LogBox& box) {
   });
 }
 
-// Wall time per key the user types at the end of the box: each key looks at the characters
-// around the caret, which must not cost a copy of the whole log.
+// Wall time per key the user types at the end of the box, in view, and painted: each key looks
+// at the characters around the caret, which must not cost a copy of the whole log, and Scintilla
+// lays out the line the key changed again, up to what it shows, when it paints.
 double MillisecondsPerKey(LogBox& box, int keys) {
   SendMessageW(box.hwnd(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+  SendMessageW(box.hwnd(), EM_SCROLLCARET, 0, 0);
+  UpdateWindow(box.hwnd());
   const Timing typed = Time([&] {
-    for (int k = 0; k < keys; ++k)
+    for (int k = 0; k < keys; ++k) {
       SendMessageW(box.hwnd(), WM_CHAR, L'x', 1);
+      UpdateWindow(box.hwnd());
+    }
   });
   return typed.wall * 1000 / keys;
 }
@@ -161,15 +166,15 @@ Timing TimeOneLine(HWND host, LogControl control, size_t bytes) {
 
 }  // namespace
 
-// Arguments, in any order: "rich" or "plain" (default both), "appends" or "line" (default both),
-// "smallest".
+// Arguments, in any order: "rich", "plain" or "sci" (default all three, Scintilla first),
+// "appends" or "line" (default both), "smallest".
 int main(int argc, char** argv) {
   std::string only;
   std::string what;
   bool smallest = false;
   for (int k = 1; k < argc; ++k) {
     const std::string argument = argv[k];
-    if (argument == "rich" || argument == "plain") {
+    if (argument == "rich" || argument == "plain" || argument == "sci") {
       only = argument;
     } else if (argument == "appends" || argument == "line") {
       what = argument;
@@ -186,8 +191,10 @@ int main(int argc, char** argv) {
       smallest ? std::vector<size_t>{16u << 10}
                : std::vector<size_t>{16u << 10, 64u << 10, 256u << 10, 1u << 20, 2u << 20};
   UniqueWindow host = MakeHost();
-  for (LogControl control : {LogControl::PlainEdit, LogControl::RichEdit}) {
-    const char* name = control == LogControl::RichEdit ? "rich" : "plain";
+  for (LogControl control : {LogControl::Scintilla, LogControl::PlainEdit, LogControl::RichEdit}) {
+    const char* name = control == LogControl::RichEdit    ? "rich"
+                       : control == LogControl::PlainEdit ? "plain"
+                                                          : "sci";
     if (!only.empty() && only != name) continue;
     if (what.empty() || what == "appends") {
       for (Painting painting : {Painting::AtTheEnd, Painting::Every100Lines}) {

@@ -135,6 +135,11 @@ HWND CreateControl(HWND parent, int controlId, const RECT& place, LogControl con
 
 std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
                                        LogControl control) {
+  if (control == LogControl::Scintilla) {
+    std::unique_ptr<ScintillaLogBox> box = ScintillaLogBox::Create(parent, controlId, place);
+    if (!box) return nullptr;
+    return std::unique_ptr<LogBox>(new LogBox(std::move(box)));
+  }
   HWND window = CreateControl(parent, controlId, place, control, true);
   if (window == nullptr) return nullptr;
   std::unique_ptr<LogBox> box(new LogBox(window, control));
@@ -148,6 +153,12 @@ std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& p
 
 LogBox::LogBox(HWND window, LogControl control)
     : window_(window), control_(control), mayHoldPieceMarks_(control == LogControl::RichEdit) {}
+
+LogBox::LogBox(std::unique_ptr<ScintillaLogBox> box)
+    : window_(nullptr),
+      control_(LogControl::Scintilla),
+      mayHoldPieceMarks_(false),
+      scintilla_(std::move(box)) {}
 
 LogBox::~LogBox() {
   if (window_ == nullptr) return;
@@ -306,11 +317,13 @@ LRESULT CALLBACK LogBox::Subclass(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 void LogBox::SetFont(HFONT font) {
+  if (scintilla_) return scintilla_->SetFont(font);
   systemFont_ = font;
   FitFont();
 }
 
 void LogBox::Place(const RECT& place) {
+  if (scintilla_) return scintilla_->Place(place);
   MoveWindow(window_, place.left, place.top, place.right - place.left, place.bottom - place.top,
              TRUE);
   FitFont();
@@ -419,6 +432,7 @@ LRESULT LogBox::AnswerGetText(WPARAM capacity, LPARAM buffer) const {
 }
 
 Text LogBox::Read() const {
+  if (scintilla_) return scintilla_->Read();
   // The lines held back belong to the text; a reader must find them in it.
   const_cast<LogBox*>(this)->Flush();
   return FromWide(WrittenText());
@@ -598,6 +612,7 @@ void LogBox::EmptyFromTheEnd() {
 }
 
 void LogBox::Write(const Text& text) {
+  if (scintilla_) return scintilla_->Write(text);
   // What was held back is replaced with the rest.
   held_ = Text();
   const RawAccess raw(*this);
@@ -617,6 +632,7 @@ void LogBox::Write(const Text& text) {
 }
 
 void LogBox::Append(const Text& line) {
+  if (scintilla_) return scintilla_->Append(line);
   if (line.empty()) {
     Flush();
     const RawAccess raw(*this);
@@ -661,6 +677,7 @@ void LogBox::Hold(const Text& line) {
 }
 
 void LogBox::Flush() {
+  if (scintilla_) return scintilla_->Flush();
   if (held_.empty()) return;
   const Text lines = std::move(held_);
   held_ = Text();

@@ -2,12 +2,13 @@
 // replaces its whole text or adds to its end. Long lines wrap at the box's width; Enter inserts
 // a line break; Ctrl+A selects everything; there is no length limit.
 //
-// A hostile page makes lines of megabytes, and Wine's edit controls lay a line out in time that
-// grows with the square of its length (a line of 2 MiB took half an hour). A line the program
-// writes shows in pieces (win32/log_pieces.h): its first kLogPieceLength characters, then pieces
-// about a row wide, each on rows of its own. The pieces are for the eye only: Read(), the window
-// text other programs and screen readers get, and every way of copying or cutting give the text as
-// it was written.
+// On Scintilla's editing component the box is a ScintillaLogBox, and everything below about
+// pieces and edit controls does not apply. A hostile page makes lines of megabytes, and Wine's
+// edit controls lay a line out in time that grows with the square of its length (a line of 2 MiB
+// took half an hour). On them a line the program writes shows in pieces (win32/log_pieces.h): its
+// first kLogPieceLength characters, then pieces about a row wide, each on rows of its own. The
+// pieces are for the eye only: Read(), the window text other programs and screen readers get, and
+// every way of copying or cutting give the text as it was written.
 //
 // Wine's edit controls spend their time per insertion, not per character, so the lines a
 // handler appends are held back and go in together: when anything comes to the control (a
@@ -29,42 +30,51 @@
 #include "text/text.h"
 #include "win32/handles.h"
 #include "win32/log_pieces.h"
+#include "win32/scintilla_log_box.h"
 
 namespace quorvane::win32 {
 
 // The length of the rules the workflows frame the log with.
 inline constexpr int kLogRuleLength = 84;
 
-// The system control behind the box. The window uses the plain edit control: measured under
-// Wine (bench/win32/log_box_timing.cpp) with the appended lines put in together, it holds a log
-// line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it holds
-// however it is fed. The rich edit control is kept so that the timing program and the tests can
-// compare.
-enum class LogControl { RichEdit, PlainEdit };
+// The control behind the box. The window uses Scintilla's editing component
+// (win32/scintilla_log_box.h), which shows every line whole, with none of the pieces below, and
+// takes a line of 2 MiB in a fraction of the time Wine's plain edit control takes
+// (bench/win32/log_box_timing.cpp). The edit controls are kept so that the timing program and
+// the tests can compare: with the appended lines put in together, the plain edit control holds a
+// log line for some 0.1 KiB where the rich edit control keeps some 13 KiB for every line it
+// holds however it is fed.
+enum class LogControl { RichEdit, PlainEdit, Scintilla };
 
 class LogBox {
  public:
   // The box as a child of `parent`, placed at `place` (client pixels of the parent); nullptr
   // when the system refuses the control.
   static std::unique_ptr<LogBox> Create(HWND parent, int controlId, const RECT& place,
-                                        LogControl control = LogControl::PlainEdit);
+                                        LogControl control = LogControl::Scintilla);
   // Destroys the control, unless its parent has already done so.
   ~LogBox();
   LogBox(const LogBox&) = delete;
   LogBox& operator=(const LogBox&) = delete;
 
-  HWND hwnd() const { return window_; }
+  HWND hwnd() const { return scintilla_ ? scintilla_->hwnd() : window_; }
   LogControl control() const { return control_; }
 
   // The system's font for the box; the box shows it, or a smaller copy of it (not below 10
   // pixels) where a rule would not fit the box's width, narrowed at 10 pixels where the control
-  // can show a narrowed font: the rich edit control cannot, and there a rule that is too wide
-  // even then wraps. The caller keeps `font` alive.
+  // can show a narrowed font: the rich edit control and Scintilla cannot, and there a rule that
+  // is too wide even then wraps. The caller keeps `font` alive.
   void SetFont(HFONT font);
   // The font the box shows now: the system's or a fitted copy of it.
-  HFONT font() const { return fittedFont_ ? fittedFont_.get() : systemFont_; }
+  HFONT font() const {
+    if (scintilla_) return scintilla_->font();
+    return fittedFont_ ? fittedFont_.get() : systemFont_;
+  }
   // What a screen reader announces for the box, rather than its window text, which is the log.
-  void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+  void SetAccessibleName(std::wstring name) {
+    if (scintilla_) scintilla_->SetAccessibleName(name);
+    accessibleName_ = std::move(name);
+  }
 
   // Moves the box (parent client pixels) and fits the font to the new width.
   void Place(const RECT& place);
@@ -101,6 +111,7 @@ class LogBox {
 
  private:
   LogBox(HWND window, LogControl control);
+  explicit LogBox(std::unique_ptr<ScintillaLogBox> box);
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
 
@@ -183,6 +194,8 @@ class LogBox {
   std::chrono::steady_clock::time_point heldSince_;
   std::chrono::steady_clock::duration lastFlushTook_{};
   mutable int raw_ = 0;
+  // The box on Scintilla, which does all of the above its own way; null on the edit controls.
+  std::unique_ptr<ScintillaLogBox> scintilla_;
 };
 
 }  // namespace quorvane::win32

@@ -5,6 +5,7 @@
 #include <initguid.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -18,8 +19,8 @@ namespace {
 class NamedAccessible final : public IAccessible {
  public:
   // Takes over the caller's reference to `system`.
-  NamedAccessible(IAccessible* system, std::wstring name)
-      : system_(system), name_(std::move(name)) {}
+  NamedAccessible(IAccessible* system, HWND window, std::wstring name, AccessibleValue value)
+      : system_(system), window_(window), name_(std::move(name)), value_(value) {}
   NamedAccessible(const NamedAccessible&) = delete;
   NamedAccessible& operator=(const NamedAccessible&) = delete;
 
@@ -62,7 +63,7 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (name == nullptr) return E_POINTER;
     *name = nullptr;
-    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return system_->get_accName(child, name);
+    if (!IsSelf(child) || name_.empty()) return system_->get_accName(child, name);
     *name = SysAllocStringLen(name_.data(), static_cast<UINT>(name_.size()));
     return *name != nullptr ? S_OK : E_OUTOFMEMORY;
   }
@@ -76,13 +77,36 @@ class NamedAccessible final : public IAccessible {
     return system_->get_accChild(child, object);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return system_->get_accValue(child, value);
+    if (value_ != AccessibleValue::WindowText || !IsSelf(child))
+      return system_->get_accValue(child, value);
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    // Read when asked: the object may be held long after the control has gone.
+    if (!IsWindow(window_)) return E_FAIL;
+    const int length = GetWindowTextLengthW(window_);
+    *value = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+    if (*value == nullptr) return E_OUTOFMEMORY;
+    const int copied = GetWindowTextW(window_, *value, length + 1);
+    // The text may have become shorter in between.
+    if (copied < length) {
+      BSTR shorter = SysAllocStringLen(*value, static_cast<UINT>(std::max(0, copied)));
+      SysFreeString(*value);
+      *value = shorter;
+      if (*value == nullptr) return E_OUTOFMEMORY;
+    }
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
     return system_->get_accDescription(child, description);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return system_->get_accRole(child, role);
+    if (value_ != AccessibleValue::WindowText || !IsSelf(child))
+      return system_->get_accRole(child, role);
+    if (role == nullptr) return E_POINTER;
+    VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_TEXT;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     return system_->get_accState(child, state);
@@ -129,15 +153,21 @@ class NamedAccessible final : public IAccessible {
  private:
   ~NamedAccessible() = default;
 
+  static bool IsSelf(const VARIANT& child) {
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+  }
+
   ComPointer<IAccessible> system_;
+  HWND window_;
   std::wstring name_;
+  AccessibleValue value_;
   std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
 
-LRESULT AnswerAccessibleObject(HWND window, WPARAM flags, LPARAM objectId,
-                               const std::wstring& name) {
+LRESULT AnswerAccessibleObject(HWND window, WPARAM flags, LPARAM objectId, const std::wstring& name,
+                               AccessibleValue value) {
   if (static_cast<LONG>(objectId) != OBJID_CLIENT) return 0;
   ComPointer<IAccessible> system;
   if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
@@ -146,7 +176,7 @@ LRESULT AnswerAccessibleObject(HWND window, WPARAM flags, LPARAM objectId,
     return 0;
   }
   system->AddRef();
-  auto* named = new NamedAccessible(system.get(), name);
+  auto* named = new NamedAccessible(system.get(), window, name, value);
   // The answer holds its own reference; this one goes.
   const LRESULT answer = LresultFromObject(IID_IAccessible, flags, named);
   named->Release();

@@ -1,9 +1,12 @@
 // The Win32 log box under Wine: what goes in reads back as it went in, appends join the way a
 // rewrite of the whole text would, the user's text stays, the top stays in view, and a line
-// of megabytes goes in and comes back, however it arrives, while the box shows it in pieces. Every
-// case runs on both controls the box can sit on, the rich edit control the window uses and the
-// plain edit control the benchmark compares.
+// of megabytes goes in and comes back, however it arrives, while the edit controls show it in
+// pieces. Every case runs on each control the box can sit on: the plain edit control the window
+// uses, the rich edit control the benchmark compares, and Scintilla's editing component; the
+// cases about the pieces run on the edit controls only.
+#include <Scintilla.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +92,15 @@ class LogBoxTest : public ::testing::TestWithParam<LogControl> {
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageW(box_->hwnd(), message, wParam, lParam);
   }
+  // Scintilla keeps the bytes it is given; the edit controls hold UTF-16 and cannot keep a lead
+  // byte without its second byte.
+  bool KeepsEveryByte() const { return GetParam() == LogControl::Scintilla; }
+  // The rows of the display the line `line` takes. Scintilla's line count is the text's lines,
+  // the edit controls' the display's.
+  LRESULT RowsOfLine(LRESULT line) {
+    if (GetParam() == LogControl::Scintilla) return Send(SCI_WRAPCOUNT, static_cast<WPARAM>(line));
+    return Send(EM_GETLINECOUNT);
+  }
   DWORD CaretStart() {
     DWORD start = 0, end = 0;
     Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -103,6 +115,7 @@ struct LineBreakCase {
   const char* name;
   std::string written;
   std::string readBack;
+  std::string readBackKept = {};  // where the box keeps every byte and it differs
 };
 
 // Writing, and appending to an empty box, both read back the same.
@@ -118,18 +131,20 @@ TEST_P(LogBoxTest, LineBreaksReadBackAsCrLf) {
       {"code page 936", "\xB5\xC7\xC2\xBC:\xD5\xFD\xD4\xDA\r\n",
        "\xB5\xC7\xC2\xBC:\xD5\xFD\xD4\xDA\r\n"},
       // A lead byte without its second byte cannot be shown; it comes back as "?".
-      {"cut two-byte character", "ab\xC4", "ab?"},
+      {"cut two-byte character", "ab\xC4", "ab?", "ab\xC4"},
       // A rich edit control reads text that starts like RTF as RTF when it is set as text.
       {"looks like RTF", "{\\rtf1 {\\b bold}}\r\n", "{\\rtf1 {\\b bold}}\r\n"},
       {"tabs and controls", "a\tb\x01\x0B\x0C\x1F\x7F", "a\tb\x01\x0B\x0C\x1F\x7F"},
   };
   for (const LineBreakCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string& readBack =
+        KeepsEveryByte() && !c.readBackKept.empty() ? c.readBackKept : c.readBack;
     box_->Write(Text(c.written));
-    EXPECT_EQ(box_->Read().str(), c.readBack);
+    EXPECT_EQ(box_->Read().str(), readBack);
     box_->Write(Text());
     box_->Append(Text(c.written));
-    EXPECT_EQ(box_->Read().str(), c.readBack);
+    EXPECT_EQ(box_->Read().str(), readBack);
     box_->Write(Text());
   }
 }
@@ -153,6 +168,7 @@ struct JoinCase {
   std::string first;
   std::string second;
   std::string readBack;
+  std::string readBackKept = {};  // where the box keeps every byte and it differs
 };
 
 // The box cannot show a final CR or a lone lead byte as such; what the next append adds must
@@ -163,15 +179,15 @@ TEST_P(LogBoxTest, WritesJoinAcrossTheirBorder) {
       {"CR, then CR LF", false, "a\r", "\r\n", "a\r\n\r\n"},
       {"CR, then text", false, "a\r", "b", "a\r\nb"},
       {"lead byte, then trail byte", false, "a\xB0", "\xA1z", "a\xB0\xA1z"},
-      {"lead byte, then no trail byte", false, "a\xB0", "\r\n", "a?\r\n"},
+      {"lead byte, then no trail byte", false, "a\xB0", "\r\n", "a?\r\n", "a\xB0\r\n"},
       {"a whole pair, then a pair", false, "\xB0\xA1", "\xB0\xA1", "\xB0\xA1\xB0\xA1"},
       {"written CR, then LF", true, "abc\r", "\nxyz", "abc\r\nxyz"},
       {"written lead byte, then trail", true, "ab\xC4", "\xE3", "ab\xC4\xE3"},
       {"CR, then a whole pair", false, "a\r", "\xB0\xA1", "a\r\n\xB0\xA1"},
-      {"lead byte, then CR", false, "a\xB0", "\rb", "a?\r\nb"},
-      {"lead byte, then LF", false, "a\xB0", "\nb", "a?\r\nb"},
+      {"lead byte, then CR", false, "a\xB0", "\rb", "a?\r\nb", "a\xB0\r\nb"},
+      {"lead byte, then LF", false, "a\xB0", "\nb", "a?\r\nb", "a\xB0\r\nb"},
       {"lead byte, then a lead byte", false, "a\xB0", "\xB0", "a\xB0\xB0"},
-      {"lead byte, then nothing", false, "a\xB0", "", "a?"},
+      {"lead byte, then nothing", false, "a\xB0", "", "a?", "a\xB0"},
       // Where a line is shown in pieces, the open end may sit right after a piece's end.
       {"lead byte ending a piece, then trail", false, Unbroken(kLogPieceLength - 1) + "\xB0",
        "\xA1z", Unbroken(kLogPieceLength - 1) + "\xB0\xA1z"},
@@ -195,7 +211,9 @@ TEST_P(LogBoxTest, WritesJoinAcrossTheirBorder) {
       box_->Append(Text(c.first));
     }
     box_->Append(Text(c.second));
-    EXPECT_TRUE(box_->Read().str() == c.readBack);
+    const std::string& readBack =
+        KeepsEveryByte() && !c.readBackKept.empty() ? c.readBackKept : c.readBack;
+    EXPECT_TRUE(box_->Read().str() == readBack) << Hex(box_->Read().str());
     EXPECT_EQ(CaretStart(), 0u);
   }
 }
@@ -347,7 +365,10 @@ TEST_P(LogBoxTest, TwoMebibyteLineReadsBackExactly) {
 
 // The user sees the pieces' breaks but not what makes them; typing into a long line and
 // deleting a break that is not in the text both leave the text as the user sees it.
-TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
+// The cases about the pieces a long line is shown in, which only the edit controls have.
+class PiecedLogBoxTest : public LogBoxTest {};
+
+TEST_P(PiecedLogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
   const std::string line = Unbroken(3 * kLogPieceLength);
   box_->Write(Text(line));
   // The second piece starts on the first row that starts past the first piece.
@@ -373,7 +394,7 @@ TEST_P(LogBoxTest, UserEditsOfALongLineReadBackAsTyped) {
 // The caret can stand inside a piece break, which the user cannot see: after its first
 // invisible character, or after both (where End puts it). Keys pressed there act as at the end
 // of the piece, and never leave half a break that would read as "?" or as a line break.
-TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
+TEST_P(PiecedLogBoxTest, KeysInsideAPieceBreakKeepTheText) {
   constexpr int kNoSelection = -1000;
   struct Case {
     const char* name;
@@ -442,7 +463,7 @@ TEST_P(LogBoxTest, KeysInsideAPieceBreakKeepTheText) {
 // left behind, a line break the user then brought up to it would read as the rest of a piece
 // break, and the text would lose it. Each row starts from "ab", a piece break and a line break
 // ("cd" deleted), and joins the rows around the break.
-TEST_P(LogBoxTest, ARemovedPieceBreakLeavesNothingBehind) {
+TEST_P(PiecedLogBoxTest, ARemovedPieceBreakLeavesNothingBehind) {
   struct Case {
     const char* name;
     bool nextRow;   // the caret at the start of the row after the break, else
@@ -857,25 +878,103 @@ TEST_P(LogBoxTest, RuleFitsOneLine) {
     LOGFONTW description{};
     GetObjectW(box_->font(), sizeof description, &description);
     EXPECT_GE(std::abs(description.lfHeight), 10);
-    if (c.narrowed && GetParam() == LogControl::RichEdit) {
+    if (c.narrowed && GetParam() != LogControl::PlainEdit) {
       EXPECT_EQ(description.lfWidth, 0);
       EXPECT_EQ(std::abs(description.lfHeight), 10);
     } else {
-      EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+      EXPECT_EQ(RowsOfLine(0), GetParam() == LogControl::Scintilla ? 1 : 2);
     }
     box_->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     box_->Place(RECT{0, 0, 600, 300});
   }
 }
 
+// What a screen reader and another program read from the box, on the controls that answer
+// them: the rich edit control of Wine gives a screen reader no value.
+class ReadableLogBoxTest : public LogBoxTest {};
+
+// The name the window gives, the role of a text, and the log whole as the value, the Chinese
+// and a line of a few pieces included.
+TEST_P(ReadableLogBoxTest, AScreenReaderGetsTheNameTheTextRoleAndTheLog) {
+  box_->SetAccessibleName(L"\u65E5\u5FD7");
+  const std::string log =
+      "\xB5\xC7\xC2\xBC:\xD5\xFD\xD4\xDA\r\n" + Unbroken(kLogPieceLength + 300) + "\r\n";
+  box_->Write(Text("old"));
+  box_->Append(Text(log));
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(box_->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                       IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+  EXPECT_EQ(name != nullptr ? std::wstring(name) : L"", L"\u65E5\u5FD7");
+  SysFreeString(name);
+  VARIANT role{};
+  EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.vt, VT_I4);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+  BSTR value = nullptr;
+  EXPECT_EQ(accessible->get_accValue(self, &value), S_OK);
+  const std::wstring read = value != nullptr ? std::wstring(value) : L"";
+  SysFreeString(value);
+  accessible->Release();
+  EXPECT_TRUE(read == ToWide(Text("old" + log))) << read.size() << " characters read";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowControl, WindowLogBoxTest, ::testing::Values(LogControl::PlainEdit),
                          [](const auto&) { return "PlainEdit"; });
 
+std::string ControlName(const ::testing::TestParamInfo<LogControl>& info) {
+  switch (info.param) {
+    case LogControl::RichEdit:
+      return "RichEdit";
+    case LogControl::PlainEdit:
+      return "PlainEdit";
+    case LogControl::Scintilla:
+      return "Scintilla";
+  }
+  return "unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, LogBoxTest,
+                         ::testing::Values(LogControl::RichEdit, LogControl::PlainEdit,
+                                           LogControl::Scintilla),
+                         ControlName);
+INSTANTIATE_TEST_SUITE_P(EditControls, PiecedLogBoxTest,
                          ::testing::Values(LogControl::RichEdit, LogControl::PlainEdit),
-                         [](const auto& info) {
-                           return info.param == LogControl::RichEdit ? "RichEdit" : "PlainEdit";
-                         });
+                         ControlName);
+INSTANTIATE_TEST_SUITE_P(ReadingControls, ReadableLogBoxTest,
+                         ::testing::Values(LogControl::PlainEdit, LogControl::Scintilla),
+                         ControlName);
+
+// Scintilla draws the document's bytes through its font's character set, not through the
+// document's code page: without GB2312 a Chinese line shows in the system's ANSI code page
+// (1252 under Wine), as mojibake. It reads back as the same bytes, and as the same characters
+// through the window text.
+TEST(ScintillaLogBoxTest, AChineseLineReadsBackAndIsDrawnAsGb2312) {
+  test::TestHost host(640, 400);
+  std::unique_ptr<LogBox> box =
+      LogBox::Create(host.hwnd(), 100, RECT{0, 0, 600, 300}, LogControl::Scintilla);
+  ASSERT_NE(box, nullptr);
+  box->SetFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  const std::string line = "\xB1\xEA\xCC\xE2:\xD6\xD0\xCE\xC4title\r\n";
+  box->Append(Text(line));
+  PumpMessages();
+  const auto length = static_cast<size_t>(SendMessageW(box->hwnd(), SCI_GETLENGTH, 0, 0));
+  std::string document(length + 1, '\0');
+  SendMessageW(box->hwnd(), SCI_GETTEXT, document.size(),
+               reinterpret_cast<LPARAM>(document.data()));
+  document.resize(length);
+  EXPECT_TRUE(document == line) << Hex(document);
+  std::wstring window(static_cast<size_t>(GetWindowTextLengthW(box->hwnd())) + 1, L'\0');
+  window.resize(static_cast<size_t>(
+      GetWindowTextW(box->hwnd(), window.data(), static_cast<int>(window.size()))));
+  EXPECT_EQ(Utf8FromWide(window), "\xE6\xA0\x87\xE9\xA2\x98:\xE4\xB8\xAD\xE6\x96\x87title\r\n");
+  EXPECT_EQ(SendMessageW(box->hwnd(), SCI_STYLEGETCHARACTERSET, 0, 0), SC_CHARSET_GB2312);
+}
 
 }  // namespace
 }  // namespace quorvane::win32

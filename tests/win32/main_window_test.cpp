@@ -3,6 +3,8 @@
 // scaling by the window's own resolution, so the same program checks any scale.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <Scintilla.h>
 // After windows.h.
 #include <commctrl.h>
 #include <oleacc.h>
@@ -162,14 +164,19 @@ TEST_F(MainWindowTest, LogBoxIsMultiLineWrappedWithAVerticalScrollBar) {
 TEST_F(MainWindowTest, LogRulesTakeOneRowEach) {
   HWND log = Control(EditBox::编辑框1);
   const Text rules(std::string(84, '=') + "\r\n" + std::string(84, '='));
+  // The rows the box shows for its two lines.
+  const auto rows = [log] {
+    return SendMessageW(log, SCI_WRAPCOUNT, 0, 0) + SendMessageW(log, SCI_WRAPCOUNT, 1, 0);
+  };
   window_->controls().WriteContent(EditBox::编辑框1, rules);
   EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(rows(), 2);
   const UINT next = window_->Dpi() + 24;
   RECT suggested{40, 30, 40 + Scale(750, next), 30 + Scale(628, next)};
   SendMessageW(window_->hwnd(), WM_DPICHANGED, MAKEWPARAM(next, next),
                reinterpret_cast<LPARAM>(&suggested));
   window_->controls().WriteContent(EditBox::编辑框1, rules);
-  EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(MainWindowTest, PasswordBoxMasksWithStarsAndReadsBackTheCharacters) {
