@@ -136,9 +136,11 @@ HWND CreateControl(HWND parent, int controlId, const RECT& place, LogControl con
 std::unique_ptr<LogBox> LogBox::Create(HWND parent, int controlId, const RECT& place,
                                        LogControl control) {
   if (control == LogControl::Scintilla) {
-    std::unique_ptr<ScintillaLogBox> box = ScintillaLogBox::Create(parent, controlId, place);
-    if (!box) return nullptr;
-    return std::unique_ptr<LogBox>(new LogBox(std::move(box)));
+    if (std::unique_ptr<ScintillaLogBox> box = ScintillaLogBox::Create(parent, controlId, place))
+      return std::unique_ptr<LogBox>(new LogBox(std::move(box)));
+    // A window without its log would be no use; the plain edit control shows the same log,
+    // only slower with lines of megabytes.
+    control = LogControl::PlainEdit;
   }
   HWND window = CreateControl(parent, controlId, place, control, true);
   if (window == nullptr) return nullptr;

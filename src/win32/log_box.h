@@ -48,8 +48,9 @@ enum class LogControl { RichEdit, PlainEdit, Scintilla };
 
 class LogBox {
  public:
-  // The box as a child of `parent`, placed at `place` (client pixels of the parent); nullptr
-  // when the system refuses the control.
+  // The box as a child of `parent`, placed at `place` (client pixels of the parent), on the
+  // plain edit control where Scintilla's cannot be made; nullptr when the system refuses the
+  // control.
   static std::unique_ptr<LogBox> Create(HWND parent, int controlId, const RECT& place,
                                         LogControl control = LogControl::Scintilla);
   // Destroys the control, unless its parent has already done so.
