@@ -95,6 +95,28 @@ ScintillaLogBox::ScintillaLogBox(HWND window) : window_(window) {
   Send(SCI_SETMARGINRIGHT, 0, 0);
   // No one listens for the component's change notifications.
   Send(SCI_SETMODEVENTMASK, 0);
+  // Keys of a code editor that an edit box does not have: each would change the log in a way
+  // its user does not expect from a log box (a line cut, duplicated, swapped or recased, text
+  // typed over) or zoom the font so that the rule no longer fits a row. Unbound, they do
+  // nothing, and the control character their key makes is not typed either (Subclass).
+  constexpr struct {
+    int key;
+    int modifiers;
+  } kEditorKeys[] = {
+      {'D', SCMOD_CTRL},
+      {'L', SCMOD_CTRL},
+      {'L', SCMOD_CTRL | SCMOD_SHIFT},
+      {'T', SCMOD_CTRL},
+      {'T', SCMOD_CTRL | SCMOD_SHIFT},
+      {'U', SCMOD_CTRL},
+      {'U', SCMOD_CTRL | SCMOD_SHIFT},
+      {SCK_INSERT, SCMOD_NORM},
+      {SCK_ADD, SCMOD_CTRL},
+      {SCK_SUBTRACT, SCMOD_CTRL},
+      {SCK_DIVIDE, SCMOD_CTRL},
+  };
+  for (const auto& key : kEditorKeys)
+    Send(SCI_CLEARCMDKEY, static_cast<WPARAM>(key.key + (key.modifiers << 16)));
   Restyle();
 }
 
@@ -125,6 +147,18 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
       if (answer != 0) return answer;
       break;
     }
+    // A control character that comes without a key the component acts on (Ctrl+B, Ctrl+D,
+    // or sent alone) is typed by the component as a byte, which the log would keep; an edit
+    // control ignores it. Tab and the line breaks are text.
+    case WM_CHAR:
+    case WM_UNICHAR:
+    case WM_IME_CHAR:
+      if (wParam < 0x20 && wParam != '\t' && wParam != '\r' && wParam != '\n') return 0;
+      break;
+    // Control with the wheel zooms the component's font, and the rule would no longer fit a
+    // row: the wheel scrolls, as it does without Control.
+    case WM_MOUSEWHEEL:
+      return DefSubclassProc(window, message, wParam & ~static_cast<WPARAM>(MK_CONTROL), lParam);
     // The edit control's undo message, which the component knows only as WM_UNDO.
     case EM_UNDO:
       return DefSubclassProc(window, WM_UNDO, 0, 0);

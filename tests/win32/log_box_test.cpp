@@ -924,6 +924,48 @@ TEST_P(ReadableLogBoxTest, AScreenReaderGetsTheNameTheTextRoleAndTheLog) {
   EXPECT_TRUE(read == ToWide(Text("old" + log))) << read.size() << " characters read";
 }
 
+// What the box on Scintilla must do that the component would do otherwise.
+class ScintillaBoxTest : public LogBoxTest {};
+
+// Keys of a code editor, which an edit box does not have, leave the log, the clipboard and the
+// font as they were, and type nothing: no line is cut, duplicated, swapped or recased, Insert
+// does not make the next key type over the log, and Control with the wheel or the keypad's plus
+// does not zoom the font past where the rule fits a row.
+TEST_P(ScintillaBoxTest, EditorKeysLeaveTheLogAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"Ctrl+D", [this] { Press('D', 0x04, false, true); }},
+      {"Ctrl+L", [this] { Press('L', 0x0C, false, true); }},
+      {"Ctrl+Shift+L", [this] { Press('L', 0x0C, true, true); }},
+      {"Ctrl+T", [this] { Press('T', 0x14, false, true); }},
+      {"Ctrl+Shift+T", [this] { Press('T', 0x14, true, true); }},
+      {"Ctrl+U", [this] { Press('U', 0x15, false, true); }},
+      {"Ctrl+Shift+U", [this] { Press('U', 0x15, true, true); }},
+      {"Ctrl+B", [this] { Press('B', 0x02, false, true); }},
+      {"Insert", [this] { Press(VK_INSERT, 0); }},
+      {"Ctrl+keypad plus", [this] { Press(VK_ADD, 0, false, true); }},
+      {"Ctrl+keypad minus", [this] { Press(VK_SUBTRACT, 0, false, true); }},
+      {"Ctrl+wheel", [this] { Send(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text("One\r\nTwo"));
+    SetClipboard(L"before");
+    SetFocus(box_->hwnd());
+    Send(EM_SETSEL, 0, 3);
+    c.act();
+    EXPECT_EQ(box_->Read().str(), "One\r\nTwo");
+    EXPECT_EQ(Utf8FromWide(ClipboardText()), "before");
+    EXPECT_EQ(Send(SCI_GETZOOM), 0);
+    Send(EM_SETSEL, 0, 0);
+    Type(L'x');
+    EXPECT_EQ(box_->Read().str(), "xOne\r\nTwo");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowControl, WindowLogBoxTest, ::testing::Values(LogControl::PlainEdit),
                          [](const auto&) { return "PlainEdit"; });
 
@@ -948,6 +990,8 @@ INSTANTIATE_TEST_SUITE_P(EditControls, PiecedLogBoxTest,
                          ControlName);
 INSTANTIATE_TEST_SUITE_P(ReadingControls, ReadableLogBoxTest,
                          ::testing::Values(LogControl::PlainEdit, LogControl::Scintilla),
+                         ControlName);
+INSTANTIATE_TEST_SUITE_P(Scintilla, ScintillaBoxTest, ::testing::Values(LogControl::Scintilla),
                          ControlName);
 
 // Scintilla draws the document's bytes through its font's character set, not through the
