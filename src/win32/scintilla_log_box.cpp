@@ -7,6 +7,7 @@
 #include <string>
 
 #include "text/services.h"
+#include "win32/clipboard_text.h"
 #include "win32/fitted_font.h"
 #include "win32/log_box.h"
 #include "win32/named_accessible.h"
@@ -159,6 +160,18 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
     // row: the wheel scrolls, as it does without Control.
     case WM_MOUSEWHEEL:
       return DefSubclassProc(window, message, wParam & ~static_cast<WPARAM>(MK_CONTROL), lParam);
+    // Every way the user or another program copies or cuts the selection.
+    case WM_COPY:
+    case WM_CUT:
+    case SCI_COPY:
+    case SCI_CUT:
+    // The context menu's commands, which come after its menu has closed.
+    case WM_COMMAND:
+      return box->CopyAsWindowText(message, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == 'C' || wParam == 'X' || wParam == VK_INSERT || wParam == VK_DELETE)
+        return box->CopyAsWindowText(message, wParam, lParam);
+      break;
     // The edit control's undo message, which the component knows only as WM_UNDO.
     case EM_UNDO:
       return DefSubclassProc(window, WM_UNDO, 0, 0);
@@ -299,6 +312,25 @@ LRESULT ScintillaLogBox::AnswerGetText(WPARAM capacity, LPARAM buffer) const {
   std::copy_n(text.data(), count, out);
   out[count] = L'\0';
   return static_cast<LRESULT>(count);
+}
+
+LRESULT ScintillaLogBox::CopyAsWindowText(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Send(SCI_GETSELECTIONEMPTY) != 0) return DefSubclassProc(window_, message, wParam, lParam);
+  // The component converts what it copies from code page 936 through the system, which takes a
+  // lead byte without its trail together with the CR after it, so the line break is lost, and
+  // it leaves a CR the last write left open as it is. The clipboard gets the selection as the
+  // window text gives it instead.
+  const auto length = static_cast<size_t>(Send(SCI_GETSELTEXT));
+  std::string selected(length + 1, '\0');
+  Send(SCI_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected.data()));
+  selected.resize(length);
+  const DWORD clipboardBefore = GetClipboardSequenceNumber();
+  const LRESULT result = DefSubclassProc(window_, message, wParam, lParam);
+  if (window_ != nullptr && GetClipboardSequenceNumber() != clipboardBefore &&
+      GetClipboardOwner() == window_) {
+    SetClipboardText(window_, ToWide(Text(WithCrLf(selected, false))));
+  }
+  return result;
 }
 
 void ScintillaLogBox::Write(const Text& text) {

@@ -927,6 +927,47 @@ TEST_P(ReadableLogBoxTest, AScreenReaderGetsTheNameTheTextRoleAndTheLog) {
 // What the box on Scintilla must do that the component would do otherwise.
 class ScintillaBoxTest : public LogBoxTest {};
 
+// Every way of copying or cutting the whole log gives the characters the window text gives: the
+// Chinese, bytes that are no GBK (0x80, 0xFF, a lead byte without its trail) and a CR the last
+// write left open, as read back. The component copies through the system's conversion, which
+// took a lead byte without its trail together with the CR after it and lost the line break.
+TEST_P(ScintillaBoxTest, EveryCopyPathGivesTheWindowText) {
+  struct Path {
+    const char* name;
+    bool cuts;
+    std::function<void()> act;
+  };
+  // The command the component's context menu sends once it has closed: Wine's menu loop here
+  // does not take the keys the test posts to choose an item of a menu without access keys.
+  const auto fromContextMenu = [this](WPARAM command) { Send(WM_COMMAND, command); };
+  const Path paths[] = {
+      {"Ctrl+C", false, [this] { Press('C', 0x03, false, true); }},
+      {"Ctrl+Insert", false, [this] { Press(VK_INSERT, 0, false, true); }},
+      {"WM_COPY", false, [this] { Send(WM_COPY); }},
+      {"context menu Copy", false, [&] { fromContextMenu(13); }},
+      {"Ctrl+X", true, [this] { Press('X', 0x18, false, true); }},
+      {"Shift+Delete", true, [this] { Press(VK_DELETE, 0, true, false); }},
+      {"WM_CUT", true, [this] { Send(WM_CUT); }},
+      {"context menu Cut", true, [&] { fromContextMenu(12); }},
+  };
+  const std::string written = "\xD6\xD0\xCE\xC4 \x80 \xFF \x81\r\nend\x81";
+  const std::string appended = "\r\nlast\r";
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    box_->Write(Text(written));
+    box_->Append(Text(appended));
+    SetClipboard(L"before");
+    const std::wstring windowText = WideFromUtf8(WindowTextUtf8(box_->hwnd()));
+    EXPECT_TRUE(windowText == ToWide(Text(written + "\r\nlast\r\n")));
+    Send(EM_SETSEL, 0, -1);
+    path.act();
+    const std::wstring copied = ClipboardText();
+    EXPECT_TRUE(copied == windowText)
+        << Hex(Utf8FromWide(copied)) << " / " << Hex(Utf8FromWide(windowText));
+    EXPECT_EQ(box_->Read().str(), path.cuts ? "" : written + appended + "\n");
+  }
+}
+
 // Keys of a code editor, which an edit box does not have, leave the log, the clipboard and the
 // font as they were, and type nothing: no line is cut, duplicated, swapped or recased, Insert
 // does not make the next key type over the log, and Control with the wheel or the keypad's plus
