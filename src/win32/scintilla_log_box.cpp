@@ -155,6 +155,13 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
     case WM_UNICHAR:
     case WM_IME_CHAR:
       if (wParam < 0x20 && wParam != '\t' && wParam != '\r' && wParam != '\n') return 0;
+      // Code page 936 has no character outside the BMP, and the component types each half of
+      // one as "?" (the second half alone, with a 0 byte before it); it is typed as one "?".
+      if (message == WM_UNICHAR ? wParam > 0xFFFF : (wParam >= 0xDC00 && wParam <= 0xDFFF))
+        return DefSubclassProc(window, message, '?', lParam);
+      // The component leaves WM_IME_CHAR to the system, which here posts its two bytes as two
+      // characters; it is a typed character, as an edit control takes it.
+      if (message == WM_IME_CHAR) return DefSubclassProc(window, WM_CHAR, wParam, lParam);
       break;
     // Control with the wheel zooms the component's font, and the rule would no longer fit a
     // row: the wheel scrolls, as it does without Control.

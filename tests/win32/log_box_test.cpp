@@ -927,6 +927,48 @@ TEST_P(ReadableLogBoxTest, AScreenReaderGetsTheNameTheTextRoleAndTheLog) {
 // What the box on Scintilla must do that the component would do otherwise.
 class ScintillaBoxTest : public LogBoxTest {};
 
+// A character typed, committed by an input method or sent as UTF-32 goes in as code page 936
+// has it, or as "?" where it has none; a control character that comes without its key types
+// nothing, as in an edit control. Undone, it leaves the written text, which no undo takes away.
+TEST_P(ScintillaBoxTest, TypedCharactersReadBackAsTyped) {
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM character;
+    std::string readBack;
+    WPARAM second = 0;  // the low half, where `character` is the high half of a surrogate pair
+  };
+  const Case cases[] = {
+      {"Chinese", WM_CHAR, 0x4E2D, "\xD6\xD0"},
+      {"Chinese from an input method", WM_IME_CHAR, 0x4E2D, "\xD6\xD0"},
+      {"Chinese as UTF-32", WM_UNICHAR, 0x4E2D, "\xD6\xD0"},
+      {"euro sign", WM_CHAR, 0x20AC, "\x80"},
+      {"word joiner", WM_CHAR, 0x2060, "?"},
+      {"zero width space", WM_UNICHAR, 0x200B, "?"},
+      {"outside the BMP as UTF-32", WM_UNICHAR, 0x1F600, "?"},
+      {"outside the BMP as a surrogate pair", WM_CHAR, 0xD83D, "?", 0xDE00},
+      {"a low surrogate alone", WM_CHAR, 0xDE00, "?"},
+      {"line feed", WM_CHAR, '\n', "\r\n"},
+      {"tab", WM_CHAR, '\t', "\t"},
+      {"Ctrl+B alone", WM_CHAR, 0x02, ""},
+      {"backspace alone", WM_CHAR, 0x08, ""},
+      {"NUL as UTF-32", WM_UNICHAR, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text("ab"));
+    Send(EM_SETSEL, 2, 2);
+    Send(c.message, c.character, 1);
+    if (c.second != 0) Send(c.message, c.second, 1);
+    // The system's handling of WM_IME_CHAR posts the character as WM_CHAR.
+    PumpMessages();
+    EXPECT_TRUE(box_->Read().str() == "ab" + c.readBack) << Hex(box_->Read().str());
+    Send(EM_UNDO);
+    Send(WM_UNDO);
+    EXPECT_EQ(box_->Read().str(), "ab");
+  }
+}
+
 // Every way of copying or cutting the whole log gives the characters the window text gives: the
 // Chinese, bytes that are no GBK (0x80, 0xFF, a lead byte without its trail) and a CR the last
 // write left open, as read back. The component copies through the system's conversion, which
