@@ -28,7 +28,8 @@ bool ClassRegistered() {
 
 // `bytes` with every line break (CR LF, a lone CR, a lone LF) as CR LF; with `keepFinalCr`, a
 // CR that ends them stays as it is, since the bytes that follow may start with its LF. Code
-// page 936's second bytes are never CR or LF, so bytes can be looked at one by one.
+// page 936's second bytes are never CR or LF, so bytes can be looked at one by one. A 0 byte
+// becomes a space.
 std::string WithCrLf(std::string_view bytes, bool keepFinalCr) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 32 + 2);
@@ -43,6 +44,10 @@ std::string WithCrLf(std::string_view bytes, bool keepFinalCr) {
       }
     } else if (c == '\n') {
       out += "\r\n";
+    } else if (c == '\0') {
+      // A Text ends at a 0 byte, and would lose what follows; the program writes none, so one
+      // here came from elsewhere. It reads as the space the component copies it as.
+      out += ' ';
     } else {
       out += c;
     }

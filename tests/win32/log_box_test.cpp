@@ -969,6 +969,33 @@ TEST_P(ScintillaBoxTest, TypedCharactersReadBackAsTyped) {
   }
 }
 
+// A Text never holds a 0 byte, but the document can be given one (by another program's
+// SCI_ADDTEXT, or by the component's own typing of half a surrogate pair): the log after it is
+// not cut off, read back or copied; the byte reads as the space the component copies it as.
+TEST_P(ScintillaBoxTest, AZeroByteInTheDocumentCutsNothingOff) {
+  box_->Write(Text("ab\r\ncd"));
+  Send(EM_SETSEL, 1, 1);
+  Send(SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("\0"));
+  EXPECT_EQ(Send(SCI_GETLENGTH), 7);
+  EXPECT_EQ(box_->Read().str(), "a b\r\ncd");
+  EXPECT_EQ(WindowTextUtf8(box_->hwnd()), "a b\r\ncd");
+  SetClipboard(L"before");
+  Send(EM_SETSEL, 0, -1);
+  Send(WM_COPY);
+  EXPECT_EQ(Utf8FromWide(ClipboardText()), "a b\r\ncd");
+}
+
+// A box its parent has destroyed takes writes and appends without a crash and reads as empty.
+TEST_P(ScintillaBoxTest, ABoxItsParentDestroyedTakesWritesAndReadsEmpty) {
+  box_->Append(Text("held\r\n"));
+  DestroyWindow(box_->hwnd());
+  box_->Append(Text("more\r\n"));
+  box_->Write(Text("written"));
+  box_->Append(Text("after\r"));
+  box_->Flush();
+  EXPECT_EQ(box_->Read().str(), "");
+}
+
 // Every way of copying or cutting the whole log gives the characters the window text gives: the
 // Chinese, bytes that are no GBK (0x80, 0xFF, a lead byte without its trail) and a CR the last
 // write left open, as read back. The component copies through the system's conversion, which
