@@ -7,6 +7,7 @@
 #include <string>
 
 #include "text/services.h"
+#include "win32/clipboard_text.h"
 #include "win32/fitted_font.h"
 #include "win32/log_box.h"
 #include "win32/named_accessible.h"
@@ -27,7 +28,8 @@ bool ClassRegistered() {
 
 // `bytes` with every line break (CR LF, a lone CR, a lone LF) as CR LF; with `keepFinalCr`, a
 // CR that ends them stays as it is, since the bytes that follow may start with its LF. Code
-// page 936's second bytes are never CR or LF, so bytes can be looked at one by one.
+// page 936's second bytes are never CR or LF, so bytes can be looked at one by one. A 0 byte
+// becomes a space.
 std::string WithCrLf(std::string_view bytes, bool keepFinalCr) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 32 + 2);
@@ -42,6 +44,10 @@ std::string WithCrLf(std::string_view bytes, bool keepFinalCr) {
       }
     } else if (c == '\n') {
       out += "\r\n";
+    } else if (c == '\0') {
+      // A Text ends at a 0 byte, and would lose what follows; the program writes none, so one
+      // here came from elsewhere. It reads as the space the component copies it as.
+      out += ' ';
     } else {
       out += c;
     }
@@ -95,6 +101,28 @@ ScintillaLogBox::ScintillaLogBox(HWND window) : window_(window) {
   Send(SCI_SETMARGINRIGHT, 0, 0);
   // No one listens for the component's change notifications.
   Send(SCI_SETMODEVENTMASK, 0);
+  // Keys of a code editor that an edit box does not have: each would change the log in a way
+  // its user does not expect from a log box (a line cut, duplicated, swapped or recased, text
+  // typed over) or zoom the font so that the rule no longer fits a row. Unbound, they do
+  // nothing, and the control character their key makes is not typed either (Subclass).
+  constexpr struct {
+    int key;
+    int modifiers;
+  } kEditorKeys[] = {
+      {'D', SCMOD_CTRL},
+      {'L', SCMOD_CTRL},
+      {'L', SCMOD_CTRL | SCMOD_SHIFT},
+      {'T', SCMOD_CTRL},
+      {'T', SCMOD_CTRL | SCMOD_SHIFT},
+      {'U', SCMOD_CTRL},
+      {'U', SCMOD_CTRL | SCMOD_SHIFT},
+      {SCK_INSERT, SCMOD_NORM},
+      {SCK_ADD, SCMOD_CTRL},
+      {SCK_SUBTRACT, SCMOD_CTRL},
+      {SCK_DIVIDE, SCMOD_CTRL},
+  };
+  for (const auto& key : kEditorKeys)
+    Send(SCI_CLEARCMDKEY, static_cast<WPARAM>(key.key + (key.modifiers << 16)));
   Restyle();
 }
 
@@ -125,6 +153,37 @@ LRESULT CALLBACK ScintillaLogBox::Subclass(HWND window, UINT message, WPARAM wPa
       if (answer != 0) return answer;
       break;
     }
+    // A control character that comes without a key the component acts on (Ctrl+B, Ctrl+D,
+    // or sent alone) is typed by the component as a byte, which the log would keep; an edit
+    // control ignores it. Tab and the line breaks are text.
+    case WM_CHAR:
+    case WM_UNICHAR:
+    case WM_IME_CHAR:
+      if (wParam < 0x20 && wParam != '\t' && wParam != '\r' && wParam != '\n') return 0;
+      // Code page 936 has no character outside the BMP, and the component types each half of
+      // one as "?" (the second half alone, with a 0 byte before it); it is typed as one "?".
+      if (message == WM_UNICHAR ? wParam > 0xFFFF : (wParam >= 0xDC00 && wParam <= 0xDFFF))
+        return DefSubclassProc(window, message, '?', lParam);
+      // The component leaves WM_IME_CHAR to the system, which here posts its two bytes as two
+      // characters; it is a typed character, as an edit control takes it.
+      if (message == WM_IME_CHAR) return DefSubclassProc(window, WM_CHAR, wParam, lParam);
+      break;
+    // Control with the wheel zooms the component's font, and the rule would no longer fit a
+    // row: the wheel scrolls, as it does without Control.
+    case WM_MOUSEWHEEL:
+      return DefSubclassProc(window, message, wParam & ~static_cast<WPARAM>(MK_CONTROL), lParam);
+    // Every way the user or another program copies or cuts the selection.
+    case WM_COPY:
+    case WM_CUT:
+    case SCI_COPY:
+    case SCI_CUT:
+    // The context menu's commands, which come after its menu has closed.
+    case WM_COMMAND:
+      return box->CopyAsWindowText(message, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == 'C' || wParam == 'X' || wParam == VK_INSERT || wParam == VK_DELETE)
+        return box->CopyAsWindowText(message, wParam, lParam);
+      break;
     // The edit control's undo message, which the component knows only as WM_UNDO.
     case EM_UNDO:
       return DefSubclassProc(window, WM_UNDO, 0, 0);
@@ -265,6 +324,25 @@ LRESULT ScintillaLogBox::AnswerGetText(WPARAM capacity, LPARAM buffer) const {
   std::copy_n(text.data(), count, out);
   out[count] = L'\0';
   return static_cast<LRESULT>(count);
+}
+
+LRESULT ScintillaLogBox::CopyAsWindowText(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Send(SCI_GETSELECTIONEMPTY) != 0) return DefSubclassProc(window_, message, wParam, lParam);
+  // The component converts what it copies from code page 936 through the system, which takes a
+  // lead byte without its trail together with the CR after it, so the line break is lost, and
+  // it leaves a CR the last write left open as it is. The clipboard gets the selection as the
+  // window text gives it instead.
+  const auto length = static_cast<size_t>(Send(SCI_GETSELTEXT));
+  std::string selected(length + 1, '\0');
+  Send(SCI_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected.data()));
+  selected.resize(length);
+  const DWORD clipboardBefore = GetClipboardSequenceNumber();
+  const LRESULT result = DefSubclassProc(window_, message, wParam, lParam);
+  if (window_ != nullptr && GetClipboardSequenceNumber() != clipboardBefore &&
+      GetClipboardOwner() == window_) {
+    SetClipboardText(window_, ToWide(Text(WithCrLf(selected, false))));
+  }
+  return result;
 }
 
 void ScintillaLogBox::Write(const Text& text) {

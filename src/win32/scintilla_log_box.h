@@ -81,6 +81,8 @@ class ScintillaLogBox {
   void Restyle();
   int FittedPixels(int systemPixels, int width);
   LRESULT AnswerGetText(WPARAM capacity, LPARAM buffer) const;
+  // Passes on a message that may copy the selection, and puts what the component copied right.
+  LRESULT CopyAsWindowText(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND window_;
   HFONT systemFont_ = nullptr;

@@ -924,6 +924,158 @@ TEST_P(ReadableLogBoxTest, AScreenReaderGetsTheNameTheTextRoleAndTheLog) {
   EXPECT_TRUE(read == ToWide(Text("old" + log))) << read.size() << " characters read";
 }
 
+// What the box on Scintilla must do that the component would do otherwise.
+class ScintillaBoxTest : public LogBoxTest {};
+
+// A character typed, committed by an input method or sent as UTF-32 goes in as code page 936
+// has it, or as "?" where it has none; a control character that comes without its key types
+// nothing, as in an edit control. Undone, it leaves the written text, which no undo takes away.
+TEST_P(ScintillaBoxTest, TypedCharactersReadBackAsTyped) {
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM character;
+    std::string readBack;
+    WPARAM second = 0;  // the low half, where `character` is the high half of a surrogate pair
+  };
+  const Case cases[] = {
+      {"Chinese", WM_CHAR, 0x4E2D, "\xD6\xD0"},
+      {"Chinese from an input method", WM_IME_CHAR, 0x4E2D, "\xD6\xD0"},
+      {"Chinese as UTF-32", WM_UNICHAR, 0x4E2D, "\xD6\xD0"},
+      {"euro sign", WM_CHAR, 0x20AC, "\x80"},
+      {"word joiner", WM_CHAR, 0x2060, "?"},
+      {"zero width space", WM_UNICHAR, 0x200B, "?"},
+      {"outside the BMP as UTF-32", WM_UNICHAR, 0x1F600, "?"},
+      {"outside the BMP as a surrogate pair", WM_CHAR, 0xD83D, "?", 0xDE00},
+      {"a low surrogate alone", WM_CHAR, 0xDE00, "?"},
+      {"line feed", WM_CHAR, '\n', "\r\n"},
+      {"tab", WM_CHAR, '\t', "\t"},
+      {"Ctrl+B alone", WM_CHAR, 0x02, ""},
+      {"backspace alone", WM_CHAR, 0x08, ""},
+      {"NUL as UTF-32", WM_UNICHAR, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text("ab"));
+    Send(EM_SETSEL, 2, 2);
+    Send(c.message, c.character, 1);
+    if (c.second != 0) Send(c.message, c.second, 1);
+    // The system's handling of WM_IME_CHAR posts the character as WM_CHAR.
+    PumpMessages();
+    EXPECT_TRUE(box_->Read().str() == "ab" + c.readBack) << Hex(box_->Read().str());
+    Send(EM_UNDO);
+    Send(WM_UNDO);
+    EXPECT_EQ(box_->Read().str(), "ab");
+  }
+}
+
+// A Text never holds a 0 byte, but the document can be given one (by another program's
+// SCI_ADDTEXT, or by the component's own typing of half a surrogate pair): the log after it is
+// not cut off, read back or copied; the byte reads as the space the component copies it as.
+TEST_P(ScintillaBoxTest, AZeroByteInTheDocumentCutsNothingOff) {
+  box_->Write(Text("ab\r\ncd"));
+  Send(EM_SETSEL, 1, 1);
+  Send(SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("\0"));
+  EXPECT_EQ(Send(SCI_GETLENGTH), 7);
+  EXPECT_EQ(box_->Read().str(), "a b\r\ncd");
+  EXPECT_EQ(WindowTextUtf8(box_->hwnd()), "a b\r\ncd");
+  SetClipboard(L"before");
+  Send(EM_SETSEL, 0, -1);
+  Send(WM_COPY);
+  EXPECT_EQ(Utf8FromWide(ClipboardText()), "a b\r\ncd");
+}
+
+// A box its parent has destroyed takes writes and appends without a crash and reads as empty.
+TEST_P(ScintillaBoxTest, ABoxItsParentDestroyedTakesWritesAndReadsEmpty) {
+  box_->Append(Text("held\r\n"));
+  DestroyWindow(box_->hwnd());
+  box_->Append(Text("more\r\n"));
+  box_->Write(Text("written"));
+  box_->Append(Text("after\r"));
+  box_->Flush();
+  EXPECT_EQ(box_->Read().str(), "");
+}
+
+// Every way of copying or cutting the whole log gives the characters the window text gives: the
+// Chinese, bytes that are no GBK (0x80, 0xFF, a lead byte without its trail) and a CR the last
+// write left open, as read back. The component copies through the system's conversion, which
+// took a lead byte without its trail together with the CR after it and lost the line break.
+TEST_P(ScintillaBoxTest, EveryCopyPathGivesTheWindowText) {
+  struct Path {
+    const char* name;
+    bool cuts;
+    std::function<void()> act;
+  };
+  // The command the component's context menu sends once it has closed: Wine's menu loop here
+  // does not take the keys the test posts to choose an item of a menu without access keys.
+  const auto fromContextMenu = [this](WPARAM command) { Send(WM_COMMAND, command); };
+  const Path paths[] = {
+      {"Ctrl+C", false, [this] { Press('C', 0x03, false, true); }},
+      {"Ctrl+Insert", false, [this] { Press(VK_INSERT, 0, false, true); }},
+      {"WM_COPY", false, [this] { Send(WM_COPY); }},
+      {"context menu Copy", false, [&] { fromContextMenu(13); }},
+      {"Ctrl+X", true, [this] { Press('X', 0x18, false, true); }},
+      {"Shift+Delete", true, [this] { Press(VK_DELETE, 0, true, false); }},
+      {"WM_CUT", true, [this] { Send(WM_CUT); }},
+      {"context menu Cut", true, [&] { fromContextMenu(12); }},
+  };
+  const std::string written = "\xD6\xD0\xCE\xC4 \x80 \xFF \x81\r\nend\x81";
+  const std::string appended = "\r\nlast\r";
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    box_->Write(Text(written));
+    box_->Append(Text(appended));
+    SetClipboard(L"before");
+    const std::wstring windowText = WideFromUtf8(WindowTextUtf8(box_->hwnd()));
+    EXPECT_TRUE(windowText == ToWide(Text(written + "\r\nlast\r\n")));
+    Send(EM_SETSEL, 0, -1);
+    path.act();
+    const std::wstring copied = ClipboardText();
+    EXPECT_TRUE(copied == windowText)
+        << Hex(Utf8FromWide(copied)) << " / " << Hex(Utf8FromWide(windowText));
+    EXPECT_EQ(box_->Read().str(), path.cuts ? "" : written + appended + "\n");
+  }
+}
+
+// Keys of a code editor, which an edit box does not have, leave the log, the clipboard and the
+// font as they were, and type nothing: no line is cut, duplicated, swapped or recased, Insert
+// does not make the next key type over the log, and Control with the wheel or the keypad's plus
+// does not zoom the font past where the rule fits a row.
+TEST_P(ScintillaBoxTest, EditorKeysLeaveTheLogAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"Ctrl+D", [this] { Press('D', 0x04, false, true); }},
+      {"Ctrl+L", [this] { Press('L', 0x0C, false, true); }},
+      {"Ctrl+Shift+L", [this] { Press('L', 0x0C, true, true); }},
+      {"Ctrl+T", [this] { Press('T', 0x14, false, true); }},
+      {"Ctrl+Shift+T", [this] { Press('T', 0x14, true, true); }},
+      {"Ctrl+U", [this] { Press('U', 0x15, false, true); }},
+      {"Ctrl+Shift+U", [this] { Press('U', 0x15, true, true); }},
+      {"Ctrl+B", [this] { Press('B', 0x02, false, true); }},
+      {"Insert", [this] { Press(VK_INSERT, 0); }},
+      {"Ctrl+keypad plus", [this] { Press(VK_ADD, 0, false, true); }},
+      {"Ctrl+keypad minus", [this] { Press(VK_SUBTRACT, 0, false, true); }},
+      {"Ctrl+wheel", [this] { Send(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->Write(Text("One\r\nTwo"));
+    SetClipboard(L"before");
+    SetFocus(box_->hwnd());
+    Send(EM_SETSEL, 0, 3);
+    c.act();
+    EXPECT_EQ(box_->Read().str(), "One\r\nTwo");
+    EXPECT_EQ(Utf8FromWide(ClipboardText()), "before");
+    EXPECT_EQ(Send(SCI_GETZOOM), 0);
+    Send(EM_SETSEL, 0, 0);
+    Type(L'x');
+    EXPECT_EQ(box_->Read().str(), "xOne\r\nTwo");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowControl, WindowLogBoxTest, ::testing::Values(LogControl::PlainEdit),
                          [](const auto&) { return "PlainEdit"; });
 
@@ -948,6 +1100,8 @@ INSTANTIATE_TEST_SUITE_P(EditControls, PiecedLogBoxTest,
                          ControlName);
 INSTANTIATE_TEST_SUITE_P(ReadingControls, ReadableLogBoxTest,
                          ::testing::Values(LogControl::PlainEdit, LogControl::Scintilla),
+                         ControlName);
+INSTANTIATE_TEST_SUITE_P(Scintilla, ScintillaBoxTest, ::testing::Values(LogControl::Scintilla),
                          ControlName);
 
 // Scintilla draws the document's bytes through its font's character set, not through the
